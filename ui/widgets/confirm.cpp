@@ -1,0 +1,21 @@
+#include "ui/widgets/confirm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace ui {
+
+bool confirm(QWidget *parent, const QString &question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void reportError(QWidget *parent, const QString &message) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace ui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// The standard confirmation box: caption "Confirm", a question icon, Yes (default) and No (also Escape).
+// Returns true only for Yes.
+bool confirm(QWidget *parent, const QString &question);
+
+// The standard error report: a critical message box titled with the application's title.
+void reportError(QWidget *parent, const QString &message);
+
+} // namespace ui

@@ -1,0 +1,57 @@
+#include "ui/widgets/gradient.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ui {
+
+namespace {
+constexpr int Steps = 100;
+
+QColor mix(const QColor &a, const QColor &b, int step) {
+    auto lerp = [step](int x, int y) { return x + (y - x) * step / (Steps - 1); };
+    return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()));
+}
+} // namespace
+
+Gradient::Gradient(QWidget *parent, Style style, QColor start, QColor end)
+    : QWidget(parent), style_(style), start_(start), end_(end) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Gradient::resizeEvent(QResizeEvent *) { cache_ = QPixmap(); }
+
+void Gradient::render() {
+    cache_ = QPixmap(size());
+    QPainter p(&cache_);
+    p.setPen(Qt::NoPen);
+    const int w = width(), h = height();
+    if (style_ == Style::Horizontal) {
+        for (int i = 0; i < Steps; ++i) {
+            const int x0 = w * i / Steps, x1 = w * (i + 1) / Steps;
+            p.fillRect(x0, 0, x1 - x0, h, mix(start_, end_, i));
+        }
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), start_);
+    // Each band is a rounded rectangle inset a little further, so the colour deepens toward the centre.
+    const qreal maxInset = qMin(w, h) / 2.0;
+    for (int i = 0; i < Steps; ++i) {
+        const qreal inset = maxInset * i / Steps;
+        const QRectF r = QRectF(0, 0, w, h).adjusted(inset, inset, -inset, -inset);
+        if (r.width() <= 0 || r.height() <= 0)
+            break;
+        const qreal radius = qMin(r.width(), r.height()) / 4.0;
+        p.setBrush(mix(start_, end_, i));
+        p.drawRoundedRect(r, radius, radius);
+    }
+}
+
+void Gradient::paintEvent(QPaintEvent *) {
+    if (cache_.size() != size())
+        render();
+    QPainter(this).drawPixmap(0, 0, cache_);
+}
+
+} // namespace ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace ui {
+
+// Two-colour gradient background drawn in 100 bands, either left to right or as nested rounded
+// rectangles shading from the outer edge to the centre.
+class Gradient : public QWidget {
+    Q_OBJECT
+public:
+    enum class Style { Horizontal, RoundedRects };
+
+    explicit Gradient(QWidget *parent = nullptr, Style style = Style::Horizontal, QColor start = QColor(166, 202, 240),
+                      QColor end = QColor(0, 0, 255));
+
+    Style style() const { return style_; }
+    QColor startColor() const { return start_; }
+    QColor endColor() const { return end_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    void render();
+
+    Style style_;
+    QColor start_;
+    QColor end_;
+    QPixmap cache_; // the bands are redrawn only when the size changes
+};
+
+} // namespace ui

@@ -1,0 +1,41 @@
+#include "ui/widgets/style.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+namespace ui {
+
+QFont baseFont(bool bold) {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
+    f.setPixelSize(11);
+    f.setBold(bold);
+    return f;
+}
+
+QColor buttonFace() { return QColor(212, 208, 200); }
+
+void setupFixedDialog(QDialog *dialog, const QString &caption, QSize clientSize) {
+    dialog->setWindowTitle(caption);
+    dialog->setFont(baseFont());
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(clientSize);
+    dialog->setModal(true);
+}
+
+void centreOnScreen(QWidget *window) {
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+class QDialog;
+
+namespace ui {
+
+inline const QColor SkyBlue(166, 202, 240);
+inline const QColor PureBlue(0, 0, 255);
+inline const QColor Yellow(255, 255, 0);
+inline const QColor Grey(128, 128, 128);
+
+// The common font: MS Sans Serif at 11 px, falling back to a sans-serif face with Cyrillic.
+QFont baseFont(bool bold = false);
+
+// The system's button-face colour (the classic grey dialog colour).
+QColor buttonFace();
+
+// A fixed-size dialog with a title-bar close box only, the common font and the given client size.
+void setupFixedDialog(QDialog *dialog, const QString &caption, QSize clientSize);
+
+// Places a top-level window in the middle of the screen it is on.
+void centreOnScreen(QWidget *window);
+
+} // namespace ui
