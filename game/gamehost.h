@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/types.h"
+
+#include <QList>
+
+namespace game {
+
+// What the rules need from the screen. The rules call these in their fixed order; modal calls
+// return when the window has been closed.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+    virtual void statusChanged() = 0;                      // labels, bars, panels, menu states, clock
+    virtual void repaintBoard() = 0;                       // paints all 50 cells before returning
+    virtual void play(Sound sound) = 0;                    // a sound the sound option may silence
+    virtual void showGameOver(const QString &message) = 0; // modal message box
+    virtual void countStatistics() = 0;                    // a finished single-player game
+    virtual void qualify() = 0; // best players table: entry windows if the score earns it
+    virtual void askPlayerNames(PlayerNames &names) = 0; // modal names window; OK writes the names
+    virtual void showResults(const QList<RankEntry> &playersInOrder) = 0; // modal results window
+};
+
+} // namespace game

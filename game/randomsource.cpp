@@ -1,0 +1,17 @@
+#include "game/randomsource.h"
+
+#include <chrono>
+
+namespace game {
+
+ClockSeededRandom::ClockSeededRandom()
+    : engine_(static_cast<std::mt19937::result_type>(
+          std::chrono::high_resolution_clock::now().time_since_epoch().count())) {}
+
+int ClockSeededRandom::random(int bound) {
+    if (bound <= 1)
+        return 0;
+    return std::uniform_int_distribution<int>(0, bound - 1)(engine_);
+}
+
+} // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <random>
+
+namespace game {
+
+// A uniform source of integers in 0..bound-1 (bound >= 1). Tests feed a scripted sequence.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual int random(int bound) = 0;
+};
+
+// The program's source: a standard generator seeded from the clock, so every run deals differently.
+class ClockSeededRandom : public RandomSource {
+public:
+    ClockSeededRandom();
+    int random(int bound) override;
+
+private:
+    std::mt19937 engine_;
+};
+
+} // namespace game

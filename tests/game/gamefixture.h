@@ -1,0 +1,119 @@
+#pragma once
+
+#include "game/game.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <deque>
+
+// Records what the rules ask of the screen, in order.
+class RecordingHost : public game::GameHost {
+public:
+    QStringList events;
+    game::Game *game = nullptr;
+    game::PlayerNames namesToGive = {QStringLiteral("Аня"), QStringLiteral("Боря"), QStringLiteral("Вика"),
+                                     QStringLiteral("Гена")};
+    bool answerNames = true;
+    QList<game::RankEntry> results;
+    bool clockOnAtGameOver = true;
+    bool lastPairPresentAtStats = false;
+    bool lastPairPresentAtQualify = true;
+    int repaints = 0;
+
+    void statusChanged() override {}
+    void repaintBoard() override {
+        ++repaints;
+        events << QStringLiteral("repaint");
+    }
+    void play(game::Sound s) override { events << QStringLiteral("play:") + game::soundFileName(s); }
+    void showGameOver(const QString &message) override {
+        clockOnAtGameOver = game->status().clockOn;
+        events << QStringLiteral("gameover:") + message;
+    }
+    void countStatistics() override {
+        lastPairPresentAtStats = secondPresent();
+        events << QStringLiteral("stats");
+    }
+    void qualify() override {
+        lastPairPresentAtQualify = secondPresent();
+        events << QStringLiteral("qualify");
+    }
+    void askPlayerNames(game::PlayerNames &names) override {
+        events << QStringLiteral("names");
+        if (answerNames)
+            names = namesToGive;
+    }
+    void showResults(const QList<game::RankEntry> &players) override {
+        results = players;
+        events << QStringLiteral("results");
+    }
+
+private:
+    bool secondPresent() const { return game->Present[game::Game::index(game->SecondCol, game->SecondRow)]; }
+};
+
+// Hands out a scripted sequence and remembers the bounds it was asked for; once the script is used
+// up it counts upwards, so a deal always finishes.
+class ScriptedRandom : public game::RandomSource {
+public:
+    std::deque<int> script;
+    QList<int> bounds;
+    int fallback = 0;
+    int random(int bound) override {
+        bounds << bound;
+        if (script.empty())
+            return fallback++ % bound;
+        const int v = script.front();
+        script.pop_front();
+        return v;
+    }
+};
+
+// A game dealt so that cell i holds face (i % 25) + 1: cells i and i + 25 make a pair.
+struct GameFixture {
+    RecordingHost host;
+    ScriptedRandom random;
+    game::Game game{host, random};
+
+    explicit GameFixture(int players = 1) {
+        host.game = &game;
+        game.setPlayerCount(players);
+        newGame();
+    }
+    void newGame() {
+        for (int f = 0; f < 25; ++f)
+            random.script.push_back(f);
+        for (int n = 0; n < 50; ++n)
+            random.script.push_back(0); // draw out in list order
+        game.New1Click();
+    }
+    static QPoint centre(int cell) { return {(cell / 5) * 54 + 27, (cell % 5) * 54 + 27}; }
+    void left(int cell) {
+        game.DrawGrid1MouseUp(game::MouseButton::Left, centre(cell).x(), centre(cell).y());
+    }
+    void right(int cell) {
+        game.DrawGrid1MouseUp(game::MouseButton::Right, centre(cell).x(), centre(cell).y());
+    }
+    // Finds pairs 0..count-1 in one move each, each closed by a right release unless it ended the game.
+    void findPairs(int from, int count) {
+        for (int p = from; p < from + count; ++p) {
+            left(p);
+            left(p + 25);
+            if (!game.CanOpen)
+                right(p);
+        }
+    }
+    int presentCount() const {
+        int n = 0;
+        for (bool b : game.Present)
+            n += b;
+        return n;
+    }
+    QList<int> revealedPresent() const {
+        QList<int> r;
+        for (int i = 0; i < 50; ++i)
+            if (game.Revealed[i] && game.Present[i])
+                r << i;
+        return r;
+    }
+};

@@ -1,0 +1,344 @@
+#include "game/gamefixture.h"
+
+#include <QtTest>
+
+using game::Game;
+using game::MouseButton;
+
+// Plays a sequence of words: L<i>/R<i>/O<i> left, right or other release on cell i, Lout/Rout
+// outside the board, P the Pause command, S show all cards, T a clock tick.
+static void play(GameFixture &f, const QString &sequence) {
+    for (const QString &w : sequence.split(' ', Qt::SkipEmptyParts)) {
+        if (w == "P") {
+            f.game.Pause1Click();
+        } else if (w == "S") {
+            f.game.ShowAllCards1Click();
+        } else if (w == "T") {
+            f.game.Timer1Timer();
+        } else if (w.endsWith("out")) {
+            f.game.DrawGrid1MouseUp(w[0] == 'L' ? MouseButton::Left : MouseButton::Right, 600, -3);
+        } else {
+            const int cell = w.mid(1).toInt();
+            const QPoint p = GameFixture::centre(cell);
+            const MouseButton b = w[0] == 'L'   ? MouseButton::Left
+                                  : w[0] == 'R' ? MouseButton::Right
+                                                : MouseButton::Other;
+            f.game.DrawGrid1MouseUp(b, p.x(), p.y());
+        }
+    }
+}
+
+class RulesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void releases_data();
+    void releases();
+    void noRepaintWhilePaused();
+    void foundPairWaitsForTheRightRelease();
+    void lastPairEndsTheGameInOrder();
+    void scores_data();
+    void scores();
+    void runningScoreOnTicks();
+    void pauseCommandStates_data();
+    void pauseCommandStates();
+    void showAllStopsEverything();
+    void multiPlayerNewGame_data();
+    void multiPlayerNewGame();
+    void multiPlayerTurns();
+    void multiPlayerEnd();
+    void namesWindowClosedKeepsNames();
+};
+
+void RulesTest::releases_data() {
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QList<int>>("revealed");
+    QTest::addColumn<int>("present");
+    QTest::addColumn<int>("shots");
+    QTest::addColumn<bool>("awaitFirst");
+    QTest::addColumn<bool>("canOpen");
+
+    QTest::newRow("first card") << "L0" << QList<int>{0} << 50 << 0 << false << true;
+    QTest::newRow("same card twice") << "L0 L0" << QList<int>{0} << 50 << 0 << false << true;
+    QTest::newRow("same card then another") << "L0 L0 L1" << QList<int>{0, 1} << 50 << 0 << true << false;
+    QTest::newRow("third card while two open") << "L0 L1 L2" << QList<int>{0, 1} << 50 << 0 << true << false;
+    QTest::newRow("right with none open") << "R0" << QList<int>{} << 50 << 0 << true << true;
+    QTest::newRow("right with one open") << "L0 R0" << QList<int>{0} << 50 << 0 << false << true;
+    QTest::newRow("right closes two") << "L0 L1 R1" << QList<int>{} << 50 << 1 << true << true;
+    QTest::newRow("right outside the board with two open")
+        << "L0 L1 Rout" << QList<int>{} << 50 << 1 << true << true;
+    QTest::newRow("right over an empty cell with two open")
+        << "L0 L25 R7 L1 L2 R0" << QList<int>{} << 48 << 2 << true << true;
+    QTest::newRow("left on an empty cell") << "L0 L25 R0 L0" << QList<int>{} << 48 << 1 << true << true;
+    QTest::newRow("left outside the board") << "Lout" << QList<int>{} << 50 << 0 << true << true;
+    QTest::newRow("other button") << "O0 L1 O2" << QList<int>{1} << 50 << 0 << false << true;
+    QTest::newRow("pair removed by the right release")
+        << "L3 L28 R10" << QList<int>{} << 48 << 1 << true << true;
+    QTest::newRow("every release while paused")
+        << "L0 P L1 R1 Rout L0 O3" << QList<int>{0} << 50 << 0 << false << true;
+    QTest::newRow("resume after pause") << "L0 P P L1" << QList<int>{0, 1} << 50 << 0 << true << false;
+    QTest::newRow("after show all nothing works") << "L0 L1 S R0 L5" << (QList<int>() << [] {
+        QList<int> all;
+        for (int i = 0; i < 50; ++i)
+            all << i;
+        return all;
+    }()) << 50 << 0 << true << false;
+}
+
+void RulesTest::releases() {
+    QFETCH(QString, sequence);
+    QFETCH(QList<int>, revealed);
+    QFETCH(int, present);
+    QFETCH(int, shots);
+    QFETCH(bool, awaitFirst);
+    QFETCH(bool, canOpen);
+    GameFixture f;
+    play(f, sequence);
+    QCOMPARE(f.revealedPresent(), revealed);
+    QCOMPARE(f.presentCount(), present);
+    QCOMPARE(f.game.Shots, shots);
+    QCOMPARE(f.game.status().shotsText, QStringLiteral("Всего ходов: ") + QString::number(shots));
+    QCOMPARE(f.game.AwaitFirst, awaitFirst);
+    QCOMPARE(f.game.CanOpen, canOpen);
+}
+
+void RulesTest::noRepaintWhilePaused() {
+    GameFixture f;
+    play(f, "L0");
+    const int before = f.host.repaints;
+    play(f, "L4");
+    QCOMPARE(f.host.repaints, before + 1); // every release repaints...
+    play(f, "P");
+    const int paused = f.host.repaints;
+    play(f, "R4 L9 Lout O1");
+    QCOMPARE(f.host.repaints, paused); // ...but none while paused
+}
+
+void RulesTest::foundPairWaitsForTheRightRelease() {
+    GameFixture f;
+    play(f, "L6 L31");
+    QCOMPARE(f.revealedPresent(), (QList<int>{6, 31}));
+    QCOMPARE(f.game.Imagines, 1);
+    QCOMPARE(f.game.status().imaginesText, QStringLiteral("Найдено: 1/25"));
+    QCOMPARE(f.game.status().progress, 4);
+    QCOMPARE(f.game.Shots, 0);
+    QVERIFY(f.host.events.contains("play:Pop1.wav"));
+    play(f, "R0");
+    QCOMPARE(f.presentCount(), 48);
+    QCOMPARE(f.game.Shots, 1);
+}
+
+void RulesTest::lastPairEndsTheGameInOrder() {
+    GameFixture f;
+    f.findPairs(0, 24);
+    for (int t = 0; t < 60; ++t)
+        f.game.Timer1Timer();
+    QCOMPARE(f.game.Shots, 24);
+    play(f, "L24");
+    f.host.events.clear();
+    play(f, "L49");
+    QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "gameover:Конец игры!\nОчки: 6666", "stats",
+                                         "qualify", "repaint"}));
+    QCOMPARE(f.game.Shots, 25);
+    QCOMPARE(f.game.Score, 6666);
+    QVERIFY(!f.host.clockOnAtGameOver);
+    QVERIFY(f.host.lastPairPresentAtStats);    // statistics before the pair is taken off
+    QVERIFY(!f.host.lastPairPresentAtQualify); // and the qualification after
+    QCOMPARE(f.presentCount(), 0);
+    QCOMPARE(f.game.status().scoreText, QStringLiteral("Score: 6666"));
+    QCOMPARE(f.game.status().shotsText, QStringLiteral("Всего ходов: 25"));
+    QCOMPARE(f.game.status().imaginesText, QStringLiteral("Найдено: 25/25"));
+    QCOMPARE(f.game.status().progress, 100);
+    QVERIFY(!f.game.status().pauseEnabled);
+    QVERIFY(!f.game.status().clockOn);
+    QVERIFY(!f.host.events.contains("play:Pop1.wav"));
+    // The clock is off; the status keeps the final texts and a right release does nothing.
+    const QString time = f.game.status().timeText;
+    play(f, "R0 L0");
+    QCOMPARE(f.game.Shots, 25);
+    QCOMPARE(f.game.status().timeText, time);
+}
+
+void RulesTest::scores_data() {
+    QTest::addColumn<int>("imagines");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("shots");
+    QTest::addColumn<int>("running");
+    QTest::addColumn<int>("final");
+    QTest::newRow("10 pairs, 40 s, 20 moves") << 10 << 40 << 20 << 5000 << 12500;
+    QTest::newRow("60 s, 30 moves truncates") << 25 << 60 << 30 << 5555 << 5555;
+    QTest::newRow("perfect 25 moves in 60 s") << 25 << 60 << 25 << 6666 << 6666;
+    QTest::newRow("no pairs yet") << 0 << 50 << 7 << 0 << 28571;
+    QTest::newRow("product past 32 bits does not wrap") << 25 << 70000 << 61360 << 0 << 0;
+    QTest::newRow("exactly 2^32 does not divide by zero") << 25 << 65536 << 65536 << 0 << 0;
+}
+
+void RulesTest::scores() {
+    QFETCH(int, imagines);
+    QFETCH(int, seconds);
+    QFETCH(int, shots);
+    QFETCH(int, running);
+    QFETCH(int, final);
+    QCOMPARE(Game::runningScore(imagines, seconds, shots), running);
+    QCOMPARE(Game::finalScore(seconds, shots), final);
+}
+
+void RulesTest::runningScoreOnTicks() {
+    GameFixture f;
+    play(f, "T T T");
+    QCOMPARE(f.game.status().timeText, QStringLiteral("Секунды: 3"));
+    QCOMPARE(f.game.status().scoreText, QStringLiteral("Очки: 0")); // no closed move yet
+    play(f, "L0 L1 R0 T");
+    QCOMPARE(f.game.status().scoreText, QStringLiteral("Очки: 0")); // moves but no pair
+    f.findPairs(2, 1);
+    play(f, "T");
+    // 1 pair, 5 s, 2 moves: 400000 / 10
+    QCOMPARE(f.game.status().scoreText, QStringLiteral("Очки: 40000"));
+    // A whole game before the first tick scores against one second instead of dividing by zero.
+    GameFixture quick;
+    quick.findPairs(0, 25);
+    QCOMPARE(quick.game.Seconds, 0);
+    QCOMPARE(quick.game.Shots, 25);
+    QCOMPARE(quick.game.Score, 10000000);
+}
+
+void RulesTest::pauseCommandStates_data() {
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("clock");
+    QTest::addColumn<bool>("panel");
+    QTest::newRow("running") << "" << true << false << false << true << false;
+    QTest::newRow("paused") << "P" << true << true << true << false << true;
+    QTest::newRow("resumed") << "P P" << true << false << false << true << false;
+    QTest::newRow("paused twice over") << "P P P" << true << true << true << false << true;
+    QTest::newRow("show all") << "S" << false << false << false << false << false;
+    QTest::newRow("show all while paused") << "P S" << false << true << true << false << true;
+    QTest::newRow("end of game") << "END" << false << false << false << false << false;
+}
+
+void RulesTest::pauseCommandStates() {
+    QFETCH(QString, sequence);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    QFETCH(bool, paused);
+    QFETCH(bool, clock);
+    QFETCH(bool, panel);
+    GameFixture f;
+    if (sequence == "END")
+        f.findPairs(0, 25);
+    else
+        play(f, sequence);
+    QCOMPARE(f.game.status().pauseEnabled, enabled);
+    QCOMPARE(f.game.status().pauseChecked, checked);
+    QCOMPARE(f.game.Paused, paused);
+    QCOMPARE(f.game.status().clockOn, clock);
+    QCOMPARE(f.game.status().pausePanelVisible, panel);
+}
+
+void RulesTest::showAllStopsEverything() {
+    GameFixture f;
+    f.findPairs(0, 3);
+    play(f, "L10 S");
+    QVERIFY(f.game.ShowingAll);
+    QCOMPARE(f.revealedPresent().size(), 44);
+    QCOMPARE(f.game.cellImageName(0, 0), QStringLiteral("EMPTY"));
+    const int shots = f.game.Shots;
+    play(f, "L11 R11 L36 R0");
+    QCOMPARE(f.game.Shots, shots);
+    QCOMPARE(f.presentCount(), 44);
+    QVERIFY(!f.host.events.contains("stats"));
+}
+
+void RulesTest::multiPlayerNewGame_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("two") << 2 << QStringList{"Аня: 0", "Боря: 0", "Нет игрока", "Нет игрока"};
+    QTest::newRow("three") << 3 << QStringList{"Аня: 0", "Боря: 0", "Вика: 0", "Нет игрока"};
+    QTest::newRow("four") << 4 << QStringList{"Аня: 0", "Боря: 0", "Вика: 0", "Гена: 0"};
+}
+
+void RulesTest::multiPlayerNewGame() {
+    QFETCH(int, players);
+    QFETCH(QStringList, labels);
+    GameFixture f;
+    f.game.Timer1Timer();
+    play(f, "L0 L1 R0");
+    const game::Status single = f.game.status();
+    f.host.events.clear();
+    f.game.setPlayerCount(players);
+    f.newGame();
+    QCOMPARE(f.host.events, (QStringList{"names", "repaint"}));
+    for (int p = 0; p < 4; ++p)
+        QCOMPARE(f.game.status().playerText[p], labels[p]);
+    QCOMPARE(f.game.status().highlightedPlayer, 1);
+    QVERIFY(!f.game.status().pauseEnabled);
+    // The single-player counters, texts and clock are left as they were.
+    QCOMPARE(f.game.Shots, 1);
+    QCOMPARE(f.game.Seconds, 1);
+    QCOMPARE(f.game.status().shotsText, single.shotsText);
+    QCOMPARE(f.game.status().timeText, single.timeText);
+    QCOMPARE(f.game.status().clockOn, single.clockOn);
+}
+
+void RulesTest::multiPlayerTurns() {
+    GameFixture f(3);
+    play(f, "L0 L1 R0"); // player 1 misses
+    QCOMPARE(f.game.CurrentPlayer, 2);
+    QCOMPARE(f.game.status().highlightedPlayer, 2);
+    play(f, "L2 L27"); // player 2 finds a pair
+    QCOMPARE(f.game.status().playerText[1], QStringLiteral("Боря: 1"));
+    QCOMPARE(f.game.status().playerProgress[1], 4);
+    QVERIFY(f.host.events.contains("play:Pop1.wav"));
+    play(f, "R0");
+    QCOMPARE(f.game.status().highlightedPlayer, 2); // plays on
+    QCOMPARE(f.game.Shots, 0);                      // multi-player games count no moves
+    play(f, "L3 L4 R0");                            // player 2 misses
+    QCOMPARE(f.game.status().highlightedPlayer, 3);
+    play(f, "L5 L6 R0"); // player 3 misses: back to player 1
+    QCOMPARE(f.game.status().highlightedPlayer, 1);
+    QCOMPARE(f.game.CurrentPlayer, 1);
+}
+
+void RulesTest::multiPlayerEnd() {
+    GameFixture f(2);
+    f.host.events.clear();
+    // Player 1 finds pairs 0..11, misses, then player 2 finds the rest.
+    f.findPairs(0, 12);
+    play(f, "L12 L13 R0");
+    QCOMPARE(f.game.status().highlightedPlayer, 2);
+    f.findPairs(12, 12);
+    play(f, "L24");
+    f.host.events.clear();
+    play(f, "L49");
+    QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "results", "repaint", "repaint"}));
+    QCOMPARE(f.host.results, (QList<game::RankEntry>{{"Аня", 12}, {"Боря", 13}}));
+    QCOMPARE(f.presentCount(), 0);
+    QCOMPARE(f.game.Score, 0);
+    QVERIFY(!f.host.events.contains("stats"));
+    QVERIFY(!f.host.events.contains("qualify"));
+    QVERIFY(f.game.CanOpen);
+}
+
+void RulesTest::namesWindowClosedKeepsNames() {
+    GameFixture f(2);
+    QCOMPARE(f.game.status().playerText[0], QStringLiteral("Аня: 0"));
+    f.host.answerNames = false; // closed without OK
+    f.host.namesToGive = {"X", "Y", "Z", "W"};
+    f.game.setPlayerCount(3);
+    f.newGame();
+    QCOMPARE(f.game.status().playerText[0], QStringLiteral("Аня: 0"));
+    QCOMPARE(f.game.status().playerText[2], QStringLiteral("Вика: 0"));
+    // Never confirmed at all: empty names.
+    RecordingHost host;
+    host.answerNames = false;
+    ScriptedRandom random;
+    Game g(host, random);
+    host.game = &g;
+    g.setPlayerCount(2);
+    g.New1Click();
+    QCOMPARE(g.status().playerText[0], QStringLiteral(": 0"));
+}
+
+QTEST_GUILESS_MAIN(RulesTest)
+#include "tst_rules.moc"
