@@ -1,6 +1,7 @@
 #include "ui/multiendform.h"
 
 #include "game/ranking.h"
+#include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
@@ -46,6 +47,7 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     label->setFont(baseFont(false));
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(0, 15, 202, 13);
+    fitTextToWidth(label, 200);
 
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));

@@ -12,6 +12,13 @@
 
 using testsupport::onNextModal;
 
+namespace {
+// The fallback faces are wider than the one the windows were laid out for; no text may be cut off.
+bool textFits(const QLabel *label) {
+    return QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width();
+}
+} // namespace
+
 class MultiWindowsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -47,13 +54,16 @@ void MultiWindowsTest::initTestCase() {
 void MultiWindowsTest::namesLayout() {
     QCOMPARE(names_->windowTitle(), QStringLiteral("Имена"));
     QCOMPARE(names_->size(), QSize(209, 231));
-    QCOMPARE(names_->findChild<QLabel *>("Title")->text(), QStringLiteral("Пожалуйста, введите Ваши имена:"));
+    auto *title = names_->findChild<QLabel *>("Title");
+    QCOMPARE(title->text(), QStringLiteral("Пожалуйста, введите Ваши имена:"));
+    QVERIFY(textFits(title));
     const QString labels[4] = {"Первый игрок", "Второй игрок", "Третий игрок", "Четвертый игрок"};
     const int tops[4] = {50, 82, 110, 140};
     for (int n = 1; n <= 4; ++n) {
         QCOMPARE(label(n)->text(), labels[n - 1]);
         QVERIFY(label(n)->font().bold());
         QVERIFY(!label(n)->autoFillBackground()); // the gradient shows through
+        QVERIFY2(textFits(label(n)), qPrintable(label(n)->text()));
         QVERIFY2(label(n)->geometry().right() < edit(n)->x(), "label runs into its field");
         QCOMPARE(edit(n)->geometry(), QRect(111, tops[n - 1], 86, 21));
         QCOMPARE(edit(n)->maxLength(), 10);
@@ -187,6 +197,7 @@ void MultiWindowsTest::resultsLayout() {
     auto *label = results_->findChild<QLabel *>("Label1");
     QCOMPARE(label->text(), QStringLiteral("Игра окончена!   Конечные результаты:"));
     QVERIFY(!label->font().bold());
+    QVERIFY(textFits(label));
     auto *nameList = results_->findChild<QListWidget *>("NameList");
     auto *scoreList = results_->findChild<QListWidget *>("ScoreList");
     QCOMPARE(nameList->geometry(), QRect(2, 40, 129, 61));
