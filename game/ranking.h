@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/types.h"
+
+namespace game {
+
+// Enters a player into the results, keeping them ordered from the most pairs to the fewest. A new
+// entry goes behind every entry with as many pairs as its own, so when the players are entered in
+// their order, the lower player number stands higher among equals. Names are never compared.
+void insertResult(Ranking &ranking, const QString &name, int pairs);
+
+// The position insertResult would give an entry with `pairs` pairs: before the first entry with fewer
+// pairs, or past the end. Shared with the results window, which keeps the same order in its lists.
+int resultInsertionIndex(const QList<int> &pairsInOrder, int pairs);
+
+} // namespace game

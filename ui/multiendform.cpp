@@ -1,0 +1,88 @@
+#include "ui/multiendform.h"
+
+#include "game/ranking.h"
+#include "ui/widgets/fitlabel.h"
+#include "ui/widgets/gradient.h"
+#include "ui/widgets/style.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+namespace ui {
+
+namespace {
+
+constexpr int LineHeight = 13;
+
+QListWidget *resultList(QWidget *parent, const char *name, QRect geometry) {
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSortingEnabled(false); // the order is the ranking's, never the list's own
+    list->setUniformItemSizes(true);
+    list->setGeometry(geometry);
+    return list;
+}
+
+void insertLine(QListWidget *list, int row, const QString &text) {
+    auto *item = new QListWidgetItem(text);
+    item->setSizeHint(QSize(0, LineHeight));
+    list->insertItem(row, item);
+}
+
+} // namespace
+
+TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("MultiEndForm"));
+    setupFixedDialog(this, QStringLiteral("Конец игры"), QSize(205, 142));
+
+    auto *gradient = new Gradient(this, Gradient::Style::Horizontal, SkyBlue, PureBlue);
+    gradient->setObjectName(QStringLiteral("JvGradient1"));
+    gradient->setGeometry(0, 0, 205, 142);
+
+    auto *label = new QLabel(QStringLiteral("Игра окончена!   Конечные результаты:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setFont(baseFont(false));
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(0, 15, 202, 13);
+    fitTextToWidth(label, 200);
+
+    nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
+    scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
+
+    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setGeometry(127, 115, 75, 25);
+    ok->setDefault(true);
+    ok->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
+}
+
+void TMultiEndForm::clearLists() {
+    nameList_->clear();
+    scoreList_->clear();
+}
+
+void TMultiEndForm::InsertResult(const QString &name, int pairs) {
+    // The score lines are only ever written here, as plain decimals, so reading them back cannot fail.
+    QList<int> counts;
+    counts.reserve(scoreList_->count());
+    for (int i = 0; i < scoreList_->count(); ++i)
+        counts.append(scoreList_->item(i)->text().toInt());
+    const int row = game::resultInsertionIndex(counts, pairs);
+    insertLine(nameList_, row, name);
+    insertLine(scoreList_, row, QString::number(pairs));
+}
+
+void TMultiEndForm::BitBtn1Click() {
+    accept();
+}
+
+void TMultiEndForm::showEvent(QShowEvent *e) {
+    centreOnScreen(this);
+    QDialog::showEvent(e);
+}
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "game/types.h"
+
+#include <QDialog>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+// The window in which the players of a multi-player game type their names. It is created once, so
+// whatever was typed is offered again at the next game.
+class TNamesForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TNamesForm(QWidget *parent = nullptr);
+
+    // Shows the window modally for `playerCount` players. OK copies all four fields into `names`;
+    // any other way of closing leaves `names` as they were.
+    void askNames(int playerCount, game::PlayerNames &names);
+
+public slots:
+    void FormActivate();
+    void BitBtn1Click();
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    int playerCount_ = 1;
+    game::PlayerNames *names_ = nullptr; // only set while askNames waits in the window
+    std::array<QLabel *, 4> labels_{};
+    std::array<QLineEdit *, 4> edits_{};
+    QPushButton *okButton_ = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#include "ui/widgets/titleanimator.h"
+
+#include <QWidget>
+
+namespace ui {
+
+TitleAnimator::TitleAnimator(QWidget *window, QString title)
+    : QObject(window), window_(window), title_(std::move(title)) {
+    timer_.setInterval(DefaultInterval);
+    connect(&timer_, &QTimer::timeout, this, &TitleAnimator::step);
+    timer_.start();
+}
+
+void TitleAnimator::show(const QString &text) {
+    current_ = text;
+    if (window_)
+        window_->setWindowTitle(text);
+}
+
+void TitleAnimator::step() {
+    const int full = int(title_.size());
+    if (full == 0) { // nothing to animate; never spin through empty phases
+        show(QString());
+        return;
+    }
+    switch (phase_) {
+    case Phase::Grow:
+        show(title_.left(++length_));
+        if (length_ == full) {
+            phase_ = Phase::Blink;
+            shown_ = 0;
+        }
+        break;
+    case Phase::Blink:
+        if (current_.isEmpty()) {
+            show(title_);
+            if (++shown_ == Blinks)
+                phase_ = Phase::Shrink;
+        } else {
+            show(QString());
+        }
+        break;
+    case Phase::Shrink:
+        show(title_.left(--length_));
+        if (length_ == 0)
+            phase_ = Phase::Grow;
+        break;
+    }
+}
+
+} // namespace ui
