@@ -4,9 +4,14 @@
 
 namespace game {
 
-ClockSeededRandom::ClockSeededRandom()
-    : engine_(static_cast<std::mt19937::result_type>(
-          std::chrono::high_resolution_clock::now().time_since_epoch().count())) {}
+ClockSeededRandom::ClockSeededRandom() {
+    seedFromClock();
+}
+
+void ClockSeededRandom::seedFromClock() {
+    engine_.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
 
 int ClockSeededRandom::random(int bound) {
     if (bound <= 1)

@@ -15,6 +15,7 @@ public:
 class ClockSeededRandom : public RandomSource {
 public:
     ClockSeededRandom();
+    void seedFromClock();
     int random(int bound) override;
 
 private:

@@ -1,9 +1,14 @@
+#include "ui/resources.h"
+#include "ui/startup.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#ifndef ZAPOMNIK_SPLASH_MS
+#define ZAPOMNIK_SPLASH_MS 6000
+#endif
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
-    return app.exec();
+    ui::initResources(); // the splash picture is needed before anything else
+    return ui::runProgram(app, ZAPOMNIK_SPLASH_MS);
 }

@@ -2,8 +2,12 @@
 
 #include <QtGlobal>
 
-static void initZapomnikResources() { Q_INIT_RESOURCE(resources); }
+static void initZapomnikResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace ui {
-void initResources() { initZapomnikResources(); }
+void initResources() {
+    initZapomnikResources();
+}
 } // namespace ui

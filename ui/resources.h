@@ -8,6 +8,8 @@ namespace ui {
 void initResources();
 
 // Resource path of a card picture named as the board asks for it ("BMP10", "DECK1", "EMPTY").
-inline QString cardResourcePath(const QString &name) { return QStringLiteral(":/cards/") + name; }
+inline QString cardResourcePath(const QString &name) {
+    return QStringLiteral(":/cards/") + name;
+}
 
 } // namespace ui

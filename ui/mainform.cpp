@@ -1,0 +1,392 @@
+#include "ui/mainform.h"
+
+#include "ui/drawgrid.h"
+#include "ui/multiendform.h"
+#include "ui/namesform.h"
+#include "ui/widgets/bevel.h"
+#include "ui/widgets/gradient.h"
+#include "ui/widgets/headerpanel.h"
+#include "ui/widgets/magnet.h"
+#include "ui/widgets/style.h"
+#include "ui/widgets/titleanimator.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+
+namespace ui {
+
+namespace {
+
+QLabel *statusLabel(QWidget *parent, const char *name, int x, int y, const QString &caption) {
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(baseFont(true));
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, buttonFace());
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry) {
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    bar->setGeometry(geometry);
+    return bar;
+}
+
+void setText(QLabel *label, const QString &text) {
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->adjustSize();
+}
+
+void setBackground(QLabel *label, const QColor &colour) {
+    if (label->palette().color(QPalette::Window) == colour)
+        return;
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, colour);
+    label->setPalette(pal);
+}
+
+QAction *separator(QMenu *menu, const char *name) {
+    QAction *s = menu->addSeparator();
+    s->setObjectName(QString::fromLatin1(name));
+    return s;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), game_(*this, random_) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(baseFont());
+    setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    buildLayout();
+    buildMenu();
+    // The window cannot be resized: its size is the client area plus the menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    Timer1.start();
+
+    auto *title = new TitleAnimator(this, QStringLiteral("Zapomnik"));
+    Q_UNUSED(title);
+    new WindowMagnet(this, 15);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildLayout() {
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(551, 339);
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, buttonFace());
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    auto *gradient = new Gradient(client, Gradient::Style::RoundedRects, SkyBlue, PureBlue);
+    gradient->setObjectName(QStringLiteral("JvGradient1"));
+    gradient->setGeometry(0, 2, 551, 337);
+
+    auto *bevel1 = new Bevel(Bevel::Shape::TopLine, client);
+    bevel1->setObjectName(QStringLiteral("Bevel1"));
+    bevel1->setGeometry(0, 0, 551, 2);
+    auto *bevel3 = new Bevel(Bevel::Shape::LeftLine, client);
+    bevel3->setObjectName(QStringLiteral("Bevel3"));
+    bevel3->setGeometry(190, 285, 6, 45);
+    auto *bevel2 = new Bevel(Bevel::Shape::Box, client);
+    bevel2->setObjectName(QStringLiteral("Bevel2"));
+    bevel2->setGeometry(5, 285, 541, 46);
+
+    TimeLabel = statusLabel(client, "TimeLabel", 10, 292, QStringLiteral("Seconds: 0"));
+    ImaginesLabel = statusLabel(client, "ImaginesLabel", 200, 312, QStringLiteral("Imagines found: 0/25"));
+    ShotsLabel = statusLabel(client, "ShotsLabel", 10, 312, QStringLiteral("Total shots: 0"));
+    ScoreLabel = statusLabel(client, "ScoreLabel", 200, 292, QStringLiteral("Score: 0"));
+
+    DrawGrid1 = new DrawGrid(game_, client);
+    DrawGrid1->move(5, 12);
+    connect(DrawGrid1, &DrawGrid::mouseUp, this, &TMainForm::DrawGrid1MouseUp);
+
+    PausePanel = new QFrame(client);
+    PausePanel->setObjectName(QStringLiteral("PausePanel"));
+    PausePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    PausePanel->setGeometry(183, 121, 185, 41);
+    PausePanel->setAutoFillBackground(true);
+    PausePanel->setPalette(pal);
+    auto *header = new GradientHeaderPanel(PausePanel, QStringLiteral("     Пауза - Нажмите F3"));
+    header->setObjectName(QStringLiteral("JvGradientHeaderPanel1"));
+    header->setGeometry(2, 2, 181, 37);
+
+    ProgBar = progressBar(client, "ProgBar", QRect(338, 310, 203, 16));
+
+    MultiPanel = new QFrame(client);
+    MultiPanel->setObjectName(QStringLiteral("MultiPanel"));
+    MultiPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    MultiPanel->setLineWidth(1);
+    MultiPanel->setGeometry(7, 287, 541, 46);
+    MultiPanel->setAutoFillBackground(true);
+    MultiPanel->setPalette(pal);
+    const std::array<QPoint, 4> labelAt = {QPoint(5, 7), QPoint(5, 27), QPoint(275, 7), QPoint(275, 27)};
+    const std::array<QPoint, 4> barAt = {QPoint(93, 5), QPoint(93, 25), QPoint(363, 5), QPoint(363, 25)};
+    const char *labelNames[] = {"lbPlayer1", "lbPlayer2", "lbPlayer3", "lbPlayer4"};
+    const char *barNames[] = {"ProgBar1", "ProgBar2", "ProgBar3", "ProgBar4"};
+    for (int p = 0; p < 4; ++p) {
+        lbPlayer[p] = statusLabel(MultiPanel, labelNames[p], labelAt[p].x(), labelAt[p].y(),
+                                  QStringLiteral("Игрок %1: 0").arg(p + 1));
+        ProgBarN[p] = progressBar(MultiPanel, barNames[p], QRect(barAt[p], QSize(172, 16)));
+    }
+}
+
+void TMainForm::buildMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setFont(baseFont());
+
+    QMenu *game1 = bar->addMenu(QStringLiteral("Игра"));
+    game1->setObjectName(QStringLiteral("Game1"));
+    New1 = game1->addAction(QStringLiteral("Новая"), this, &TMainForm::New1Click);
+    New1->setObjectName(QStringLiteral("New1"));
+    New1->setShortcut(Qt::Key_F2);
+    Pause1 = game1->addAction(QStringLiteral("Пауза"), this, &TMainForm::Pause1Click);
+    Pause1->setObjectName(QStringLiteral("Pause1"));
+    Pause1->setShortcut(Qt::Key_F3);
+    Pause1->setCheckable(true);
+    separator(game1, "N1");
+    BestPlayers1 = game1->addAction(QStringLiteral("Лучшие игроки"), this, &TMainForm::BestPlayers1Click);
+    BestPlayers1->setObjectName(QStringLiteral("BestPlayers1"));
+    separator(game1, "N5");
+    ShowAllCards1 =
+        game1->addAction(QStringLiteral("Показать все карты"), this, &TMainForm::ShowAllCards1Click);
+    ShowAllCards1->setObjectName(QStringLiteral("ShowAllCards1"));
+    Statistics1 = game1->addAction(QStringLiteral("Статистика"), this, &TMainForm::Statistics1Click);
+    Statistics1->setObjectName(QStringLiteral("Statistics1"));
+    separator(game1, "N2");
+    Exit1 = game1->addAction(QStringLiteral("Выход"), this, &TMainForm::Exit1Click);
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+
+    QMenu *options1 = bar->addMenu(QStringLiteral("Опции"));
+    options1->setObjectName(QStringLiteral("Options1"));
+    Sound1 = options1->addAction(QStringLiteral("Звук"), this, &TMainForm::Sound1Click);
+    Sound1->setObjectName(QStringLiteral("Sound1"));
+    Sound1->setCheckable(true);
+    Sound1->setChecked(true);
+    separator(options1, "N3");
+    QMenu *players1 = options1->addMenu(QStringLiteral("Игроки"));
+    players1->setObjectName(QStringLiteral("Players1"));
+    auto *group = new QActionGroup(this);
+    group->setExclusive(true);
+    const char *names[] = {"One1", "Two1", "Three1", "Four1"};
+    const QString captions[] = {QStringLiteral("Один"), QStringLiteral("Два"), QStringLiteral("Три"),
+                                QStringLiteral("Четыре")};
+    for (int i = 0; i < 4; ++i) {
+        playerItems[i] = players1->addAction(captions[i]);
+        playerItems[i]->setObjectName(QString::fromLatin1(names[i]));
+        playerItems[i]->setCheckable(true);
+        group->addAction(playerItems[i]);
+    }
+    playerItems[0]->setChecked(true);
+    connect(group, &QActionGroup::triggered, this, &TMainForm::playerCountChosen);
+
+    QMenu *help1 = bar->addMenu(QStringLiteral("Помощь"));
+    help1->setObjectName(QStringLiteral("Help1"));
+    QuickHelp1 = help1->addAction(QStringLiteral("Помощь"), this, &TMainForm::QuickHelp1Click);
+    QuickHelp1->setObjectName(QStringLiteral("QuickHelp1"));
+    QuickHelp1->setShortcut(Qt::Key_F1);
+    separator(help1, "N4");
+    About1 = help1->addAction(QStringLiteral("О программе..."), this, &TMainForm::About1Click);
+    About1->setObjectName(QStringLiteral("About1"));
+}
+
+void TMainForm::FormCreate() {
+    // LoadSettings comes first: the sound option and the records are needed before the first deal.
+    random_.seedFromClock();
+    game_.setPlayerCount(1);
+    MultiPanel->hide();
+    PausePanel->hide();
+    game_.CardBack = QStringLiteral("DECK1");
+    DrawGrid1->repaint();
+    game_.New1Click();
+}
+
+bool TMainForm::soundOn() const {
+    return Sound1->isChecked();
+}
+
+void TMainForm::statusChanged() {
+    const game::Status &s = game_.status();
+    setText(TimeLabel, s.timeText);
+    setText(ShotsLabel, s.shotsText);
+    setText(ScoreLabel, s.scoreText);
+    setText(ImaginesLabel, s.imaginesText);
+    ProgBar->setValue(s.progress);
+    for (int p = 0; p < 4; ++p) {
+        setText(lbPlayer[p], s.playerText[p]);
+        setBackground(lbPlayer[p], s.highlightedPlayer == p + 1 ? Yellow : buttonFace());
+        ProgBarN[p]->setValue(s.playerProgress[p]);
+    }
+    MultiPanel->setVisible(game_.PlayerCount > 1);
+    PausePanel->setVisible(s.pausePanelVisible);
+    Pause1->setEnabled(s.pauseEnabled);
+    Pause1->setChecked(s.pauseChecked);
+    // Switching the clock on while it runs keeps its period.
+    if (s.clockOn && !Timer1.isActive())
+        Timer1.start();
+    else if (!s.clockOn && Timer1.isActive())
+        Timer1.stop();
+}
+
+void TMainForm::repaintBoard() {
+    DrawGrid1->repaint();
+}
+
+void TMainForm::play(game::Sound sound) {
+    if (!soundOn())
+        return;
+    Q_UNUSED(sound);
+}
+
+void TMainForm::showGameOver(const QString &message) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TMainForm::countStatistics() {}
+
+void TMainForm::qualify() {}
+
+void TMainForm::askPlayerNames(game::PlayerNames &names) {
+    if (windows_.namesForm)
+        windows_.namesForm->askNames(game_.PlayerCount, names);
+}
+
+void TMainForm::showResults(const QList<game::RankEntry> &playersInOrder) {
+    TMultiEndForm *form = windows_.multiEndForm;
+    if (!form)
+        return;
+    form->clearLists();
+    for (const game::RankEntry &e : playersInOrder)
+        form->InsertResult(e.name, e.pairs);
+    form->exec();
+}
+
+void TMainForm::New1Click() {
+    game_.New1Click();
+}
+
+void TMainForm::Pause1Click() {
+    // The command may only act while enabled; QAction already drops a disabled shortcut.
+    if (!game_.status().pauseEnabled) {
+        Pause1->setChecked(game_.status().pauseChecked);
+        return;
+    }
+    game_.Pause1Click();
+}
+
+void TMainForm::ShowAllCards1Click() {
+    game_.ShowAllCards1Click();
+}
+
+void TMainForm::BestPlayers1Click() {}
+
+void TMainForm::Statistics1Click() {}
+
+void TMainForm::Exit1Click() {
+    close();
+}
+
+void TMainForm::Sound1Click() {
+    // The check mark itself is the option; QAction has already turned it over.
+}
+
+void TMainForm::QuickHelp1Click() {}
+
+void TMainForm::About1Click() {}
+
+void TMainForm::Timer1Timer() {
+    game_.Timer1Timer();
+}
+
+void TMainForm::DrawGrid1MouseUp(game::MouseButton button, int x, int y) {
+    game_.DrawGrid1MouseUp(button, x, y);
+}
+
+void TMainForm::playerCountChosen(QAction *item) {
+    const int chosen = int(std::find(playerItems.begin(), playerItems.end(), item) - playerItems.begin()) + 1;
+    if (chosen == markedPlayers_)
+        return;
+    // The group has already moved the mark; it goes back unless the player confirms.
+    playerItems[markedPlayers_ - 1]->setChecked(true);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Начать новую игру?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    markedPlayers_ = chosen;
+    playerItems[chosen - 1]->setChecked(true);
+    game_.setPlayerCount(chosen);
+    MultiPanel->setVisible(chosen > 1);
+    game_.New1Click();
+}
+
+bool TMainForm::event(QEvent *event) {
+    // Closing a modal window hands the focus back without a new activation, as far as the game
+    // is concerned: the opening handler runs on the first activation only.
+    if (event->type() == QEvent::WindowActivate && activations_ == 0)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TMainForm::FormActivate() {
+    ++activations_;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (closing_) {
+        event->ignore(); // a second close request during the fade-out; the first one finishes
+        return;
+    }
+    closing_ = true;
+    FormCloseQuery();
+    FormClose();
+    closed_ = true;
+    event->accept();
+}
+
+bool TMainForm::FormCloseQuery() {
+    // Fade out through 256 alpha steps, handling what is waiting between steps.
+    const int start = qRound(windowOpacity() * 255);
+    for (int v = start; v >= 0; --v) {
+        setWindowOpacity(v / 255.0);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void TMainForm::FormClose() {}
+
+} // namespace ui

@@ -1,0 +1,37 @@
+#include "ui/splashscreen.h"
+
+#include "ui/widgets/style.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPixmap>
+
+namespace ui {
+
+TSplashScreen::TSplashScreen()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("SplashScreen"));
+    setFixedSize(355, 491);
+    auto *image = new QLabel(this);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setPixmap(QPixmap(QStringLiteral(":/splash")));
+    image->setGeometry(0, 0, 355, 491);
+}
+
+void TSplashScreen::showAndPaint() {
+    centreOnScreen(this);
+    show();
+    // The window system needs a moment to map the window before a paint reaches the screen.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 150) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        if (isVisible() && clock.elapsed() > 50)
+            break;
+    }
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#include "ui/startup.h"
+
+#include "ui/mainform.h"
+#include "ui/multiendform.h"
+#include "ui/namesform.h"
+#include "ui/resources.h"
+#include "ui/splashscreen.h"
+#include "ui/widgets/style.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QThread>
+
+namespace ui {
+
+Program::Program() {
+    main_ = std::make_unique<TMainForm>();
+    MainForm = main_.get();
+    NamesForm = new TNamesForm(MainForm);
+    MultiEndForm = new TMultiEndForm(MainForm);
+    TMainForm::Windows windows;
+    windows.namesForm = NamesForm;
+    windows.multiEndForm = MultiEndForm;
+    MainForm->attachWindows(windows);
+}
+
+Program::~Program() = default;
+
+void initApplication(QApplication &app) {
+    initResources();
+    // The application's title names the taskbar button and plain message boxes. It is the
+    // application name rather than the display name, which some platforms append to every caption.
+    QApplication::setApplicationName(QStringLiteral("Zapomnik"));
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    app.setFont(baseFont());
+    app.setWindowIcon(QIcon(QStringLiteral(":/icon")));
+}
+
+int runProgram(QApplication &app, int splashMs) {
+    auto splash = std::make_unique<TSplashScreen>();
+    splash->showAndPaint();
+    initApplication(app);
+    Program program;
+    // The splash stays on the screen as painted; nothing is handled meanwhile.
+    if (splashMs > 0)
+        QThread::msleep(static_cast<unsigned long>(splashMs));
+    splash->hide();
+    splash.reset();
+    centreOnScreen(program.MainForm);
+    program.MainForm->show();
+    centreOnScreen(program.MainForm);
+    return app.exec();
+}
+
+} // namespace ui

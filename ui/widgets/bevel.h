@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ui {
+
+// A lowered bevel: a framed box, or a single etched line along the top or the left edge.
+class Bevel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Shape { Box, TopLine, LeftLine };
+    explicit Bevel(Shape shape, QWidget *parent = nullptr);
+    Shape shape() const { return shape_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Shape shape_;
+};
+
+} // namespace ui
