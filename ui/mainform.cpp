@@ -382,6 +382,7 @@ bool TMainForm::FormCloseQuery() {
     const int start = qRound(windowOpacity() * 255);
     for (int v = start; v >= 0; --v) {
         setWindowOpacity(v / 255.0);
+        emit fadeStep(v);
         QCoreApplication::processEvents();
     }
     return true;

@@ -54,6 +54,9 @@ public:
     void askPlayerNames(game::PlayerNames &names) override;
     void showResults(const QList<game::RankEntry> &playersInOrder) override;
 
+signals:
+    void fadeStep(int alpha); // each step of the closing fade-out
+
 public slots:
     void New1Click();
     void Pause1Click();

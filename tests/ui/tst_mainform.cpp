@@ -1,0 +1,297 @@
+#include "ui/drawgrid.h"
+#include "ui/mainform.h"
+#include "ui/startup.h"
+#include "ui/support/modal.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QtTest>
+
+using ui::TMainForm;
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void clientAreaAndWindow();
+    void layout_data();
+    void layout();
+    void menu_data();
+    void menu();
+    void startingState();
+    void mouseReleasesPlayThroughTheBoard();
+    void pauseKeyAndDisabledCommand();
+    void newGameKeyDealsAgain();
+    void playerCountCommands();
+    void closeFadesOutThroughEveryStep();
+
+private:
+    QWidget *child(const char *name) {
+        return program->MainForm->findChild<QWidget *>(QString::fromLatin1(name));
+    }
+    QAction *action(const char *name) {
+        return program->MainForm->findChild<QAction *>(QString::fromLatin1(name));
+    }
+    QString labelText(const char *name) {
+        return program->MainForm->findChild<QLabel *>(QString::fromLatin1(name))->text();
+    }
+    std::unique_ptr<ui::Program> program;
+};
+
+void MainFormTest::initTestCase() {
+    ui::initApplication(*qApp);
+}
+
+void MainFormTest::init() {
+    program = std::make_unique<ui::Program>();
+    program->MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program->MainForm));
+}
+
+void MainFormTest::cleanup() {
+    program.reset();
+}
+
+void MainFormTest::clientAreaAndWindow() {
+    TMainForm *w = program->MainForm;
+    QCOMPARE(w->centralWidget()->size(), QSize(551, 339));
+    QCOMPARE(w->centralWidget()->y(), w->menuBar()->height());
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+void MainFormTest::layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("JvGradient1") << "JvGradient1" << QRect(0, 2, 551, 337);
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(0, 0, 551, 2);
+    QTest::newRow("Bevel3") << "Bevel3" << QRect(190, 285, 6, 45);
+    QTest::newRow("Bevel2") << "Bevel2" << QRect(5, 285, 541, 46);
+    QTest::newRow("DrawGrid1") << "DrawGrid1" << QRect(5, 12, 541, 270);
+    QTest::newRow("PausePanel") << "PausePanel" << QRect(183, 121, 185, 41);
+    QTest::newRow("ProgBar") << "ProgBar" << QRect(338, 310, 203, 16);
+    QTest::newRow("MultiPanel") << "MultiPanel" << QRect(7, 287, 541, 46);
+    // Children of the panels are placed relative to their panel.
+    QTest::newRow("JvGradientHeaderPanel1") << "JvGradientHeaderPanel1" << QRect(2, 2, 181, 37);
+    QTest::newRow("ProgBar1") << "ProgBar1" << QRect(93, 5, 172, 16);
+    QTest::newRow("ProgBar2") << "ProgBar2" << QRect(93, 25, 172, 16);
+    QTest::newRow("ProgBar3") << "ProgBar3" << QRect(363, 5, 172, 16);
+    QTest::newRow("ProgBar4") << "ProgBar4" << QRect(363, 25, 172, 16);
+}
+
+void MainFormTest::layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QWidget *w = program->MainForm->findChild<QWidget *>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(w->geometry(), geometry);
+}
+
+void MainFormTest::menu_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("New1") << "New1"
+                          << "Новая" << QKeySequence(Qt::Key_F2) << false;
+    QTest::newRow("Pause1") << "Pause1"
+                            << "Пауза" << QKeySequence(Qt::Key_F3) << true;
+    QTest::newRow("BestPlayers1") << "BestPlayers1"
+                                  << "Лучшие игроки" << QKeySequence() << false;
+    QTest::newRow("ShowAllCards1") << "ShowAllCards1"
+                                   << "Показать все карты" << QKeySequence() << false;
+    QTest::newRow("Statistics1") << "Statistics1"
+                                 << "Статистика" << QKeySequence() << false;
+    QTest::newRow("Exit1") << "Exit1"
+                           << "Выход" << QKeySequence() << false;
+    QTest::newRow("Sound1") << "Sound1"
+                            << "Звук" << QKeySequence() << true;
+    QTest::newRow("One1") << "One1"
+                          << "Один" << QKeySequence() << true;
+    QTest::newRow("Two1") << "Two1"
+                          << "Два" << QKeySequence() << true;
+    QTest::newRow("Three1") << "Three1"
+                            << "Три" << QKeySequence() << true;
+    QTest::newRow("Four1") << "Four1"
+                           << "Четыре" << QKeySequence() << true;
+    QTest::newRow("QuickHelp1") << "QuickHelp1"
+                                << "Помощь" << QKeySequence(Qt::Key_F1) << false;
+    QTest::newRow("About1") << "About1"
+                            << "О программе..." << QKeySequence() << false;
+}
+
+void MainFormTest::menu() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, checkable);
+    QAction *a = program->MainForm->findChild<QAction *>(name);
+    QVERIFY2(a, qPrintable(name));
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), shortcut);
+    QCOMPARE(a->isCheckable(), checkable);
+}
+
+void MainFormTest::startingState() {
+    QStringList menus;
+    for (QAction *a : program->MainForm->menuBar()->actions())
+        menus << a->text();
+    QCOMPARE(menus, (QStringList{"Игра", "Опции", "Помощь"}));
+    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
+    QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 0"));
+    QCOMPARE(labelText("ScoreLabel"), QStringLiteral("Очки: 0"));
+    QCOMPARE(labelText("ImaginesLabel"), QStringLiteral("Найдено: 0/25"));
+    QVERIFY(!child("PausePanel")->isVisible());
+    QVERIFY(!child("MultiPanel")->isVisible());
+    QVERIFY(action("One1")->isChecked());
+    QVERIFY(action("Pause1")->isEnabled());
+    QVERIFY(!action("Pause1")->isChecked());
+    QVERIFY(program->MainForm->clock().isActive());
+    QCOMPARE(program->MainForm->clock().interval(), 1000);
+    // A fresh board: 50 cards, face down.
+    const game::Game &g = program->MainForm->game();
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 5; ++r)
+            QCOMPARE(g.cellImageName(c, r), QStringLiteral("DECK1"));
+    // The one reused card bitmap holds the last picture drawn: a card back.
+    QCOMPARE(program->MainForm->board()->cardBitmap().size(), QSize(54, 54));
+}
+
+void MainFormTest::mouseReleasesPlayThroughTheBoard() {
+    TMainForm *w = program->MainForm;
+    game::Game &g = w->game();
+    QWidget *grid = child("DrawGrid1");
+    // Find two cells that differ and a pair.
+    int a = 0, b = 1;
+    while (g.Cards[b] == g.Cards[a])
+        ++b;
+    auto centre = [](int i) { return QPoint((i / 5) * 54 + 20, (i % 5) * 54 + 20); };
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre(a));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre(b));
+    QVERIFY(g.Revealed[a] && g.Revealed[b]);
+    // The right release acts wherever it is, even in the strip right of the last column.
+    QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(540, 5));
+    QVERIFY(!g.Revealed[a] && !g.Revealed[b]);
+    QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 1"));
+    int mate = 0;
+    while (mate == a || g.Cards[mate] != g.Cards[a])
+        ++mate;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre(a));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, centre(mate));
+    QCOMPARE(labelText("ImaginesLabel"), QStringLiteral("Найдено: 1/25"));
+    QCOMPARE(w->findChild<QProgressBar *>("ProgBar")->value(), 4);
+    QTest::mouseClick(grid, Qt::RightButton, {}, centre(b));
+    QVERIFY(!g.Present[a] && !g.Present[mate]);
+    QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 2"));
+}
+
+void MainFormTest::pauseKeyAndDisabledCommand() {
+    TMainForm *w = program->MainForm;
+    w->activateWindow();
+    QTest::keyClick(w, Qt::Key_F3);
+    QVERIFY(w->game().Paused);
+    QVERIFY(child("PausePanel")->isVisible());
+    QVERIFY(action("Pause1")->isChecked());
+    QVERIFY(!w->clock().isActive());
+    QTest::keyClick(w, Qt::Key_F3);
+    QVERIFY(!w->game().Paused);
+    QVERIFY(!child("PausePanel")->isVisible());
+    QVERIFY(w->clock().isActive());
+    action("ShowAllCards1")->trigger();
+    QVERIFY(!action("Pause1")->isEnabled());
+    QTest::keyClick(w, Qt::Key_F3); // a disabled command ignores its shortcut
+    QVERIFY(!w->game().Paused);
+    QVERIFY(!child("PausePanel")->isVisible());
+    QVERIFY(!w->clock().isActive());
+}
+
+void MainFormTest::newGameKeyDealsAgain() {
+    TMainForm *w = program->MainForm;
+    w->activateWindow();
+    for (int i = 0; i < 3; ++i)
+        w->game().Timer1Timer();
+    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 3"));
+    const auto before = w->game().Cards;
+    bool changed = false;
+    for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
+        QTest::keyClick(w, Qt::Key_F2);
+        changed = w->game().Cards != before;
+    }
+    QVERIFY(changed);
+    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
+}
+
+void MainFormTest::playerCountCommands() {
+    TMainForm *w = program->MainForm;
+    // The marked item asks nothing.
+    QString asked;
+    action("One1")->trigger();
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(action("One1")->isChecked());
+
+    // No keeps everything as it was.
+    w->game().Timer1Timer();
+    testsupport::answerNextMessageBox(false, &asked);
+    action("Three1")->trigger();
+    QCOMPARE(asked, QStringLiteral("Начать новую игру?"));
+    QVERIFY(action("One1")->isChecked());
+    QVERIFY(!action("Three1")->isChecked());
+    QCOMPARE(w->game().PlayerCount, 1);
+    QCOMPARE(w->game().Seconds, 1);
+
+    // Yes: the names window opens for three players; OK writes the labels.
+    bool edit4Enabled = true, edit3Enabled = false;
+    testsupport::answerNextMessageBox(true);
+    QTimer::singleShot(300, [&] {
+        testsupport::onNextModal([&](QWidget *names) {
+            edit3Enabled = names->findChild<QLineEdit *>("Edit3")->isEnabled();
+            edit4Enabled = names->findChild<QLineEdit *>("Edit4")->isEnabled();
+            names->findChild<QLineEdit *>("Edit1")->setText("Маша");
+            testsupport::pressButton(names, "OK");
+        });
+    });
+    action("Three1")->trigger();
+    QVERIFY(action("Three1")->isChecked());
+    QVERIFY(!action("One1")->isChecked());
+    QCOMPARE(w->game().PlayerCount, 3);
+    QVERIFY(edit3Enabled);
+    QVERIFY(!edit4Enabled);
+    QVERIFY(child("MultiPanel")->isVisible());
+    QCOMPARE(labelText("lbPlayer1"), QStringLiteral("Маша: 0"));
+    QCOMPARE(labelText("lbPlayer2"), QStringLiteral("Два: 0"));
+    QCOMPARE(labelText("lbPlayer3"), QStringLiteral("Три: 0"));
+    QCOMPARE(labelText("lbPlayer4"), QStringLiteral("Нет игрока"));
+    auto colour = [&](const char *n) { return w->findChild<QLabel *>(n)->palette().color(QPalette::Window); };
+    QCOMPARE(colour("lbPlayer1"), QColor(255, 255, 0));
+    QVERIFY(colour("lbPlayer2") != QColor(255, 255, 0));
+    QVERIFY(!action("Pause1")->isEnabled());
+
+    // Back to one player: the panel hides and no names are asked.
+    testsupport::answerNextMessageBox(true);
+    action("One1")->trigger();
+    QCOMPARE(w->game().PlayerCount, 1);
+    QVERIFY(!child("MultiPanel")->isVisible());
+    QVERIFY(action("Pause1")->isEnabled());
+    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
+}
+
+void MainFormTest::closeFadesOutThroughEveryStep() {
+    TMainForm *w = program->MainForm;
+    QList<int> alphas;
+    connect(w, &TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
+    action("Exit1")->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(alphas.size(), 256);
+    QCOMPARE(alphas.first(), 255);
+    QCOMPARE(alphas.last(), 0);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "tst_mainform.moc"
