@@ -118,7 +118,8 @@ bool saveSettings(const Settings &s, const QString &path, ErrorSink &errors) {
     const QByteArray bytes = composeSettings(s, current);
     bool ok = out.open(QIODevice::WriteOnly);
     if (ok) {
-        if (out.write(bytes) != bytes.size())
+        // commit() does not see a failure of the final flush, so flush and check first.
+        if (out.write(bytes) != bytes.size() || !out.flush())
             out.cancelWriting();
         ok = out.commit();
     }
