@@ -24,6 +24,16 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int left, 
     return l;
 }
 
+// The long line was laid out for a narrow face; a wider fallback face is condensed to keep it inside.
+void fitWidth(QLabel *l, int maxWidth) {
+    if (l->width() <= maxWidth)
+        return;
+    QFont f = l->font();
+    f.setStretch(qMax(50, 100 * maxWidth / l->width()));
+    l->setFont(f);
+    l->adjustSize();
+}
+
 QLineEdit *field(QWidget *parent, const char *name, int top, int maxLength, const QColor &colour) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -55,7 +65,8 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
     label(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
     label(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
     edit1_ = field(this, "Edit1", 60, 25, QColor(0, 0, 128));
-    label(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100);
+    fitWidth(label(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100),
+             274 - 2 * 7);
     edit2_ = field(this, "Edit2", 130, 50, Qt::red);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
