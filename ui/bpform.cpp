@@ -1,0 +1,160 @@
+#include "ui/bpform.h"
+
+#include "records/besttable.h"
+#include "ui/reseticon.h"
+#include "ui/widgets/confirm.h"
+#include "ui/widgets/gradient.h"
+#include "ui/widgets/style.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+const QColor Navy(0, 0, 128);
+constexpr int RowTops[5] = {79, 103, 128, 152, 176};
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int left, int top,
+              bool bold = false) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(baseFont(bold));
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+// Right-aligned labels keep their right edge as their text changes.
+void setRightAligned(QLabel *l, const QString &text, int right) {
+    l->setText(text);
+    l->adjustSize();
+    l->move(right - l->width(), l->y());
+}
+
+void setColour(QLabel *l, const QColor &colour) {
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+}
+
+} // namespace
+
+TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
+    setObjectName(QStringLiteral("BPForm"));
+    setupFixedDialog(this, QStringLiteral("Лучшие игроки"), QSize(341, 259));
+    auto *back = new Gradient(this);
+    back->setGeometry(rect());
+
+    panel_ = new QFrame(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setGeometry(5, 5, 331, 206);
+    panel_->setFrameStyle(QFrame::Box | QFrame::Sunken); // lowered outside, raised inside
+    panel_->setAutoFillBackground(true);
+    QPalette pal = panel_->palette();
+    pal.setColor(QPalette::Window, buttonFace());
+    panel_->setPalette(pal);
+
+    wowUpper_ = label(panel_, QStringLiteral("wowUpper"), QString(), 0, 10);
+    wowLower_ = label(panel_, QStringLiteral("wowLower"), QString(), 0, 25);
+
+    const struct {
+        const char *name;
+        QString text;
+        int left;
+    } headings[] = {{"Label1", QStringLiteral("Игрок"), 43},
+                    {"Label2", QStringLiteral("Ходы"), 180},
+                    {"Label3", QStringLiteral("Время"), 230},
+                    {"Label4", QStringLiteral("Очки"), 284}};
+    for (const auto &h : headings)
+        setColour(label(panel_, QString::fromLatin1(h.name), h.text, h.left, 50, true), Navy);
+
+    auto *under = new QFrame(panel_);
+    under->setObjectName(QStringLiteral("Bevel1"));
+    under->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    under->setGeometry(10, 70, 316, 2);
+    auto *between = new QFrame(panel_);
+    between->setObjectName(QStringLiteral("Bevel2"));
+    between->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    between->setGeometry(275, 50, 2, 146);
+
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        const int top = RowTops[i];
+        places_[i] = label(panel_, "o" + n, n + ")", 13, top, true);
+        names_[i] = label(panel_, "n" + n, QString(), 43, top);
+        shots_[i] = label(panel_, "sh" + n, QString(), 211, top);
+        times_[i] = label(panel_, "t" + n, QString(), 257, top);
+        scores_[i] = label(panel_, "sc" + n, QString(), 317, top);
+    }
+    markPlace(0);
+
+    auto *reset = new QPushButton(QIcon(resetPicture()), QStringLiteral("&Сброс"), this);
+    reset->setObjectName(QStringLiteral("BitBtn2"));
+    reset->setGeometry(5, 225, 75, 25);
+    reset->setIconSize(QSize(17, 17));
+    reset->setAutoDefault(false);
+    connect(reset, &QPushButton::clicked, this, &TBPForm::BitBtn2Click);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setGeometry(260, 225, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TBPForm::BitBtn1Click);
+}
+
+void TBPForm::setPlaceColour(int index, const QColor &colour) {
+    setColour(places_[index], colour);
+}
+
+void TBPForm::markPlace(int place) {
+    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
+    for (int i = 0; i < 5; ++i)
+        setPlaceColour(i, buttonText);
+    if (place >= 1 && place <= 5)
+        setPlaceColour(place - 1, Qt::red);
+}
+
+QColor TBPForm::placeColour(int place) const {
+    return places_[place - 1]->palette().color(QPalette::WindowText);
+}
+
+void TBPForm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+    FormActivate();
+}
+
+void TBPForm::FormActivate() {
+    wowUpper_->setText(QStringLiteral("Мудрые слова ") + settings_.topNames[0] + QStringLiteral(":"));
+    wowLower_->setText(settings_.wiseWords);
+    for (QLabel *l : {wowUpper_, wowLower_}) {
+        l->adjustSize();
+        // Integer division truncates toward zero; a text wider than the panel is cut at both sides.
+        l->move((panel_->width() - l->width()) / 2, l->y());
+    }
+    for (int i = 0; i < 5; ++i) {
+        names_[i]->setText(settings_.topNames[i]);
+        names_[i]->adjustSize();
+        setRightAligned(shots_[i], settings_.topShots[i], 211);
+        setRightAligned(times_[i], settings_.topSeconds[i], 257);
+        setRightAligned(scores_[i], settings_.topScores[i], 317);
+    }
+}
+
+void TBPForm::BitBtn1Click() {
+    accept();
+}
+
+void TBPForm::BitBtn2Click() {
+    if (!confirm(this, QStringLiteral("Вы уверены?")))
+        return;
+    records::resetTable(settings_);
+    markPlace(0);
+    FormActivate();
+}
+
+} // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "records/settings.h"
+
+#include <QDialog>
+#include <array>
+
+class QFrame;
+class QLabel;
+
+namespace ui {
+
+// "Лучшие игроки": the five best games under the champion's wise words, with a reset.
+class TBPForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBPForm(records::Settings &settings, QWidget *parent = nullptr);
+
+    // Every place label back to the button-text colour, then place 1..5 red; 0 marks none.
+    void markPlace(int place);
+    QColor placeColour(int place) const;
+
+public slots:
+    void FormActivate();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setPlaceColour(int index, const QColor &colour);
+
+    records::Settings &settings_;
+    QFrame *panel_;
+    QLabel *wowUpper_, *wowLower_;
+    std::array<QLabel *, 5> places_{}, names_{}, shots_{}, times_{}, scores_{};
+};
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "ui/recordsui.h"
+
+#include "records/besttable.h"
+#include "records/statistics.h"
+#include "ui/boxerrorsink.h"
+#include "ui/bpform.h"
+#include "ui/bpinsform.h"
+#include "ui/statform.h"
+#include "ui/wwinsform.h"
+
+namespace ui {
+
+RecordsUi::RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
+                     QWidget *parent)
+    : QObject(parent), settings_(settings), parent_(parent) {
+    statForm_ = new TStatForm(settings, parent);
+    bpForm_ = new TBPForm(settings, parent);
+    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, parent);
+    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, parent);
+}
+
+RecordsUi::~RecordsUi() {
+    // With a parent the windows may already be gone; QPointer knows.
+    delete wwInsForm_;
+    delete bpInsForm_;
+    delete bpForm_;
+    delete statForm_;
+}
+
+void RecordsUi::countFinishedGame(int seconds, int shots, int score) {
+    records::countFinishedGame(settings_, seconds, shots, score);
+}
+
+void RecordsUi::qualify(int score, int shots, int seconds) {
+    BoxErrorSink errors(parent_);
+    const auto q = records::qualify(settings_, score, errors);
+    if (!q)
+        return;
+    if (*q == records::Qualification::Champion) {
+        wwInsForm_->setGame(score, shots, seconds);
+        wwInsForm_->exec();
+    } else if (*q == records::Qualification::Place) {
+        bpInsForm_->setGame(score, shots, seconds);
+        bpInsForm_->exec();
+    }
+}
+
+void RecordsUi::showStatistics() {
+    statForm_->exec();
+}
+
+void RecordsUi::showBestPlayers() {
+    bpForm_->markPlace(0);
+    bpForm_->exec();
+}
+
+TStatForm *RecordsUi::statForm() {
+    return statForm_;
+}
+TBPForm *RecordsUi::bpForm() {
+    return bpForm_;
+}
+TBPInsForm *RecordsUi::bpInsForm() {
+    return bpInsForm_;
+}
+TWWInsForm *RecordsUi::wwInsForm() {
+    return wwInsForm_;
+}
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "game/types.h"
+#include "records/settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+class TStatForm;
+class TBPForm;
+class TBPInsForm;
+class TWWInsForm;
+
+// The windows of the records: statistics, best players and the two record entry windows, created
+// once and only shown and hidden afterwards, so the entry fields keep what was typed.
+class RecordsUi : public QObject {
+    Q_OBJECT
+public:
+    RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
+              QWidget *parent = nullptr);
+    ~RecordsUi() override;
+
+    // The statistics step of the end of a single-player game.
+    void countFinishedGame(int seconds, int shots, int score);
+    // Opens the champion or the places window modally when the score earns it; a stored score that is
+    // not an integer is reported instead.
+    void qualify(int score, int shots, int seconds);
+    void showStatistics();  // "Статистика"
+    void showBestPlayers(); // "Лучшие игроки": no place marked
+
+    TStatForm *statForm();
+    TBPForm *bpForm();
+    TBPInsForm *bpInsForm();
+    TWWInsForm *wwInsForm();
+
+private:
+    records::Settings &settings_;
+    QWidget *parent_;
+    QPointer<TStatForm> statForm_;
+    QPointer<TBPForm> bpForm_;
+    QPointer<TBPInsForm> bpInsForm_;
+    QPointer<TWWInsForm> wwInsForm_;
+};
+
+} // namespace ui

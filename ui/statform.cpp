@@ -1,0 +1,101 @@
+#include "ui/statform.h"
+
+#include "records/statistics.h"
+#include "ui/reseticon.h"
+#include "ui/widgets/confirm.h"
+#include "ui/widgets/gradient.h"
+#include "ui/widgets/style.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+QSpinBox *numberField(QWidget *parent, const char *name, int top) {
+    auto *n = new QSpinBox(parent);
+    n->setObjectName(QString::fromLatin1(name));
+    // No range: whatever the totals hold is shown as it is.
+    n->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    n->setGeometry(112, top, 101, 22);
+    return n;
+}
+
+void line(QWidget *parent, const char *name, int top) {
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    f->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    f->setGeometry(10, top, 206, 2);
+}
+
+} // namespace
+
+TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
+    setObjectName(QStringLiteral("StatForm"));
+    setupFixedDialog(this, QStringLiteral("Статистика"), QSize(226, 179));
+    auto *back = new Gradient(this);
+    back->setGeometry(rect());
+
+    label(this, "Label1", QStringLiteral("Сыграно игр"), 10, 15);
+    neGames_ = numberField(this, "neGames", 10);
+    line(this, "Bevel2", 40);
+    label(this, "Label2", QStringLiteral("Секунд в игре"), 10, 55);
+    neSeconds_ = numberField(this, "neSeconds", 50);
+    label(this, "Label3", QStringLiteral("Ходов в игре"), 10, 80);
+    neShots_ = numberField(this, "neShots", 75);
+    label(this, "Label4", QStringLiteral("Очков в игре"), 10, 105);
+    neScore_ = numberField(this, "neScore", 100);
+    line(this, "Bevel1", 130);
+
+    auto *reset = new QPushButton(QIcon(resetPicture()), QStringLiteral("&Сбросить"), this);
+    reset->setObjectName(QStringLiteral("BitBtn2"));
+    reset->setGeometry(10, 145, 79, 25);
+    reset->setIconSize(QSize(17, 17));
+    reset->setAutoDefault(false);
+    connect(reset, &QPushButton::clicked, this, &TStatForm::BitBtn2Click);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setGeometry(140, 145, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TStatForm::BitBtn1Click);
+}
+
+void TStatForm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+    FormActivate();
+}
+
+void TStatForm::FormActivate() {
+    const records::Averages a = records::averages(settings_);
+    neGames_->setValue(settings_.statGames);
+    neShots_->setValue(a.shots);
+    neSeconds_->setValue(a.seconds);
+    neScore_->setValue(a.score);
+}
+
+void TStatForm::BitBtn1Click() {
+    accept();
+}
+
+void TStatForm::BitBtn2Click() {
+    if (!confirm(this, QStringLiteral("Вы уверены?")))
+        return;
+    records::resetStatistics(settings_);
+    FormActivate();
+}
+
+} // namespace ui

@@ -1,0 +1,120 @@
+#include "ui/wwinsform.h"
+
+#include "records/besttable.h"
+#include "ui/bpform.h"
+#include "ui/cp1251validator.h"
+#include "ui/widgets/gradient.h"
+#include "ui/widgets/style.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+// The long line was laid out for a narrow face; a wider fallback face is condensed to keep it inside.
+void fitWidth(QLabel *l, int maxWidth) {
+    if (l->width() <= maxWidth)
+        return;
+    QFont f = l->font();
+    f.setStretch(qMax(50, 100 * maxWidth / l->width()));
+    l->setFont(f);
+    l->adjustSize();
+}
+
+QLineEdit *field(QWidget *parent, const char *name, int top, int maxLength, const QColor &colour) {
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(15, top, 231, 21);
+    e->setMaxLength(maxLength);
+    e->setFont(baseFont(true));
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, colour);
+    e->setPalette(pal);
+    e->setValidator(new Cp1251Validator(e));
+    return e;
+}
+
+} // namespace
+
+TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
+                       std::function<void(game::Sound)> play, QWidget *parent)
+    : QDialog(parent), settings_(settings), bestPlayers_(bestPlayers), play_(std::move(play)) {
+    setObjectName(QStringLiteral("WWInsForm"));
+    setupFixedDialog(this, QStringLiteral("Счет"), QSize(274, 213));
+    auto *back = new Gradient(this);
+    back->setGeometry(rect());
+
+    auto *bevel = new QFrame(this);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    bevel->setGeometry(2, 5, 269, 161);
+
+    label(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
+    label(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
+    edit1_ = field(this, "Edit1", 60, 25, QColor(0, 0, 128));
+    fitWidth(label(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100),
+             274 - 2 * 7);
+    edit2_ = field(this, "Edit2", 130, 50, Qt::red);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setGeometry(196, 180, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TWWInsForm::BitBtn1Click);
+
+    FormCreate();
+}
+
+void TWWInsForm::FormCreate() {
+    edit1_->setText(records::NoName);
+    edit2_->setText(QStringLiteral("У меня сильная память!!"));
+}
+
+void TWWInsForm::setGame(qint32 score, qint32 shots, qint32 seconds) {
+    score_ = score;
+    shots_ = shots;
+    seconds_ = seconds;
+}
+
+void TWWInsForm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+    FormActivate();
+}
+
+void TWWInsForm::FormActivate() {
+    if (play_)
+        play_(game::Sound::Crowd);
+}
+
+// There is no cancel: Escape does nothing, only the close box leaves without storing.
+void TWWInsForm::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TWWInsForm::BitBtn1Click() {
+    records::storeChampion(settings_, edit1_->text(), edit2_->text(), score_, shots_, seconds_);
+    bestPlayers_->markPlace(1);
+    // Shown over this window, which goes away only once the table is closed.
+    bestPlayers_->exec();
+    accept();
+}
+
+} // namespace ui
