@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +290,11 @@ void TestSoundPointer::pointerImage() {
     const QImage decoded = ui::decodeCursorFile(file.readAll());
     QCOMPARE(decoded.size(), QSize(32, 32));
     QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), decoded);
+    // Where Qt's own icon reader is at hand, both read the rows the same way up.
+    QImageReader reader(":/cursor", "ico");
+    const QImage byQt = reader.read();
+    if (!byQt.isNull())
+        QCOMPARE(byQt.convertToFormat(QImage::Format_ARGB32), decoded);
 }
 
 void TestSoundPointer::damagedCursorFilesRejected_data() {
