@@ -1,0 +1,134 @@
+#include "ui/aboutform.h"
+
+#include "ui/widgets/glowbutton.h"
+#include "ui/widgets/starfield.h"
+#include "ui/widgets/statictext.h"
+#include "ui/widgets/style.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace ui {
+
+namespace {
+
+QFont titleFont() {
+    QFont f(QStringLiteral("Arial"));
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                   QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(13);
+    f.setBold(true);
+    return f;
+}
+
+QFont buttonFont() {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(11);
+    return f;
+}
+
+// Widens a text's box to hold its text, keeping the box's left edge, right edge or middle.
+void fitWidth(QWidget *box, const QFont &font, Qt::Alignment keep) {
+    const QString text = static_cast<QLabel *>(box)->text();
+    const int need = QFontMetrics(font).horizontalAdvance(text) + 1;
+    QRect r = box->geometry();
+    if (need <= r.width())
+        return;
+    const int grow = need - r.width();
+    if (keep == Qt::AlignHCenter)
+        r.adjust(-grow / 2, 0, grow - grow / 2, 0);
+    else if (keep == Qt::AlignRight)
+        r.setLeft(r.left() - grow);
+    else
+        r.setRight(r.right() + grow);
+    box->setGeometry(r);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setupFixedDialog(this, QStringLiteral("О программе Zapomnik"), QSize(281, 231));
+
+    JvStarfield1 = new Starfield(this, 2000);
+    JvStarfield1->setObjectName(QStringLiteral("JvStarfield1"));
+    JvStarfield1->setGeometry(0, -10, 349, 317);
+
+    auto text = [this](const char *name, const QString &caption, const QFont &font, QRect box) {
+        auto *t = new StaticText(caption, font, this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setGeometry(box);
+        return t;
+    };
+    JvStaticText1 = text("JvStaticText1", QStringLiteral("Zapomnik"), titleFont(), QRect(61, 62, 159, 20));
+    JvStaticText2 = text("JvStaticText2", QStringLiteral("версия 1.1.3"), titleFont(), QRect(99, 80, 84, 20));
+    JvStaticText3 = text("JvStaticText3", QStringLiteral("Автор: Команда Zapomnik"), titleFont(),
+                         QRect(60, 100, 161, 20));
+    // The boxes of the three title lines share one middle: their texts are centred there, and a box
+    // too narrow for its text in the face at hand grows on both sides.
+    for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3}) {
+        t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        fitWidth(t, t->font(), Qt::AlignHCenter);
+    }
+    JvStaticText4 = text("JvStaticText4", QStringLiteral("E-mail:"), baseFont(), QRect(84, 122, 35, 17));
+    JvStaticText5 = text("JvStaticText5", ContactAddress, baseFont(true), QRect(122, 122, 79, 17));
+    // "E-mail:" and the address meet at a fixed gap: the label grows to the left, the address to the
+    // right, and the address keeps room for its underlined look.
+    fitWidth(JvStaticText4, JvStaticText4->font(), Qt::AlignRight);
+    JvStaticText4->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QFont underlined = baseFont(true);
+    underlined.setUnderline(true);
+    fitWidth(JvStaticText5, underlined, Qt::AlignLeft);
+    JvStaticText5->setCursor(Qt::PointingHandCursor);
+    for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3, JvStaticText4, JvStaticText5})
+        t->setFocusPolicy(Qt::NoFocus);
+
+    AdvGlowButton1 = new GlowButton(QStringLiteral("OK"), this);
+    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
+    AdvGlowButton1->setFont(buttonFont());
+    AdvGlowButton1->setGeometry(105, 166, 71, 41);
+
+    opener_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+
+    connect(JvStarfield1, &Starfield::mouseMoved, this, &TForm1::JvStarfield1MouseMove);
+    connect(JvStaticText5, &StaticText::mouseMoved, this, &TForm1::JvStaticText5MouseMove);
+    connect(JvStaticText5, &StaticText::clicked, this, &TForm1::JvStaticText5Click);
+    connect(AdvGlowButton1, &GlowButton::clicked, this, &TForm1::AdvGlowButton1Click);
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    if (!placed_) {
+        centreOnScreen(this);
+        placed_ = true;
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm1::JvStaticText5MouseMove() {
+    QFont f = JvStaticText5->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    JvStaticText5->setFont(f);
+}
+
+void TForm1::JvStarfield1MouseMove() {
+    QFont f = JvStaticText5->font();
+    f.setBold(true);
+    f.setUnderline(false);
+    JvStaticText5->setFont(f);
+}
+
+void TForm1::JvStaticText5Click() {
+    if (opener_)
+        opener_(QUrl(QStringLiteral("mailto:") + ContactAddress));
+}
+
+void TForm1::AdvGlowButton1Click() {
+    close();
+}
+
+} // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QUrl>
+#include <functional>
+
+namespace ui {
+
+class GlowButton;
+class Starfield;
+class StaticText;
+
+// The about window: the product name, the version and the contact address over a moving starfield.
+class TForm1 : public QDialog {
+    Q_OBJECT
+public:
+    static inline const QString ContactAddress = QStringLiteral("zapomnik@example.org");
+
+    // Opens a link with the platform's handler; the result is not looked at.
+    using LinkOpener = std::function<void(const QUrl &)>;
+
+    explicit TForm1(QWidget *parent = nullptr);
+
+    void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
+
+public slots:
+    void JvStaticText5MouseMove();
+    void JvStarfield1MouseMove();
+    void JvStaticText5Click();
+    void AdvGlowButton1Click();
+
+protected:
+    void showEvent(QShowEvent *) override;
+
+private:
+    Starfield *JvStarfield1;
+    StaticText *JvStaticText1;
+    StaticText *JvStaticText2;
+    StaticText *JvStaticText3;
+    StaticText *JvStaticText4;
+    StaticText *JvStaticText5;
+    GlowButton *AdvGlowButton1;
+    LinkOpener opener_;
+    bool placed_ = false;
+};
+
+} // namespace ui

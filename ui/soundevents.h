@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/types.h"
+
+class QAction;
+
+namespace ui {
+
+class SoundPlayer;
+
+// Applies the sound option to the game's sound events. The check mark of "Звук" is read at the moment
+// of each event, so toggling it never needs to reach anything else.
+class SoundEvents {
+public:
+    SoundEvents(SoundPlayer &player, const QAction &soundOption);
+
+    // A found pair, the end of a game or a record entry window opening: plays only while the option is on.
+    // The opening sound is not silenced by the option, so it plays whatever the option says.
+    void raise(game::Sound sound);
+
+    // The opening sound, for the main window's activation: it plays the first time only, since a modal
+    // window handing the focus back re-activates the main window.
+    void opening();
+    bool openingPlayed() const { return openingPlayed_; }
+
+private:
+    SoundPlayer &player_;
+    const QAction &option_;
+    bool openingPlayed_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,43 @@
+#include "ui/widgets/statictext.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace ui {
+
+StaticText::StaticText(const QString &text, const QFont &font, QWidget *parent) : QLabel(text, parent) {
+    setFont(font);
+    setWordWrap(false);
+    setMargin(0);
+    setIndent(0);
+    setContentsMargins(0, 0, 0, 0);
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    setPalette(pal);
+    setMouseTracking(true);
+}
+
+void StaticText::mouseMoveEvent(QMouseEvent *event) {
+    emit mouseMoved();
+    QLabel::mouseMoveEvent(event);
+}
+
+void StaticText::mousePressEvent(QMouseEvent *event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void StaticText::mouseReleaseEvent(QMouseEvent *event) {
+    // A click is a left press and release over the text, like a button's.
+    const bool click =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
+}
+
+} // namespace ui
