@@ -1,8 +1,18 @@
 #include "ui/mainform.h"
 
+#include "ui/aboutform.h"
+#include "ui/boxerrorsink.h"
+#include "ui/bpform.h"
+#include "ui/bpinsform.h"
 #include "ui/drawgrid.h"
 #include "ui/multiendform.h"
 #include "ui/namesform.h"
+#include "ui/pointer.h"
+#include "ui/qhelpform.h"
+#include "ui/recordsui.h"
+#include "ui/soundevents.h"
+#include "ui/statform.h"
+#include "ui/wwinsform.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/headerpanel.h"
@@ -70,7 +80,8 @@ QAction *separator(QMenu *menu, const char *name) {
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), game_(*this, random_) {
+TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
+    : QMainWindow(parent), game_(*this, random_), soundPlayer_(sound ? sound : &ownSound_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -78,6 +89,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), game_(*this, random
     setWindowIcon(QIcon(QStringLiteral(":/icon")));
     buildLayout();
     buildMenu();
+    soundEvents_ = std::make_unique<SoundEvents>(*soundPlayer_, *Sound1);
     // The window cannot be resized: its size is the client area plus the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -218,12 +230,17 @@ void TMainForm::buildMenu() {
 }
 
 void TMainForm::FormCreate() {
-    // LoadSettings comes first: the sound option and the records are needed before the first deal.
+    {
+        BoxErrorSink errors(this);
+        records::loadSettings(settings_, records::settingsPath(), errors);
+    }
+    Sound1->setChecked(settings_.sound);
     random_.seedFromClock();
     game_.setPlayerCount(1);
     MultiPanel->hide();
     PausePanel->hide();
     game_.CardBack = QStringLiteral("DECK1");
+    settings_.cardColour = QStringLiteral("Blue");
     DrawGrid1->repaint();
     game_.New1Click();
 }
@@ -259,20 +276,22 @@ void TMainForm::repaintBoard() {
     DrawGrid1->repaint();
 }
 
-void TMainForm::play(game::Sound sound) {
-    if (!soundOn())
-        return;
-    Q_UNUSED(sound);
-}
+void TMainForm::play(game::Sound sound) { soundEvents_->raise(sound); }
 
 void TMainForm::showGameOver(const QString &message) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, this);
     box.exec();
 }
 
-void TMainForm::countStatistics() {}
+void TMainForm::countStatistics() {
+    if (windows_.records)
+        windows_.records->countFinishedGame(game_.Seconds, game_.Shots, game_.Score);
+}
 
-void TMainForm::qualify() {}
+void TMainForm::qualify() {
+    if (windows_.records)
+        windows_.records->qualify(game_.Score, game_.Shots, game_.Seconds);
+}
 
 void TMainForm::askPlayerNames(game::PlayerNames &names) {
     if (windows_.namesForm)
@@ -306,9 +325,15 @@ void TMainForm::ShowAllCards1Click() {
     game_.ShowAllCards1Click();
 }
 
-void TMainForm::BestPlayers1Click() {}
+void TMainForm::BestPlayers1Click() {
+    if (windows_.records)
+        windows_.records->showBestPlayers();
+}
 
-void TMainForm::Statistics1Click() {}
+void TMainForm::Statistics1Click() {
+    if (windows_.records)
+        windows_.records->showStatistics();
+}
 
 void TMainForm::Exit1Click() {
     close();
@@ -318,9 +343,15 @@ void TMainForm::Sound1Click() {
     // The check mark itself is the option; QAction has already turned it over.
 }
 
-void TMainForm::QuickHelp1Click() {}
+void TMainForm::QuickHelp1Click() {
+    if (windows_.qHelpForm)
+        windows_.qHelpForm->exec();
+}
 
-void TMainForm::About1Click() {}
+void TMainForm::About1Click() {
+    if (windows_.form1)
+        windows_.form1->exec();
+}
 
 void TMainForm::Timer1Timer() {
     game_.Timer1Timer();
@@ -350,15 +381,28 @@ void TMainForm::playerCountChosen(QAction *item) {
 }
 
 bool TMainForm::event(QEvent *event) {
-    // Closing a modal window hands the focus back without a new activation, as far as the game
-    // is concerned: the opening handler runs on the first activation only.
-    if (event->type() == QEvent::WindowActivate && activations_ == 0)
+    if (event->type() == QEvent::WindowActivate)
         FormActivate();
     return QMainWindow::event(event);
 }
 
 void TMainForm::FormActivate() {
-    ++activations_;
+    PointerTargets targets;
+    targets.mainForm = this;
+    targets.qHelpForm = windows_.qHelpForm;
+    targets.namesForm = windows_.namesForm;
+    targets.multiEndForm = windows_.multiEndForm;
+    targets.form1 = windows_.form1;
+    if (windows_.records) {
+        targets.bpForm = windows_.records->bpForm();
+        targets.bpInsForm = windows_.records->bpInsForm();
+        targets.statForm = windows_.records->statForm();
+        targets.wwInsForm = windows_.records->wwInsForm();
+    }
+    applyProgramPointer(targets);
+    // Qt activates the main window again whenever a modal window closes; the opening sound
+    // belongs to its first showing only.
+    soundEvents_->opening();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {
@@ -388,6 +432,11 @@ bool TMainForm::FormCloseQuery() {
     return true;
 }
 
-void TMainForm::FormClose() {}
+void TMainForm::FormClose() {
+    settings_.sound = Sound1->isChecked();
+    settings_.cardColour = QStringLiteral("Blue");
+    BoxErrorSink errors(this);
+    records::saveSettings(settings_, records::settingsPath(), errors);
+}
 
 } // namespace ui

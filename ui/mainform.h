@@ -3,11 +3,14 @@
 #include "game/game.h"
 #include "game/gamehost.h"
 #include "game/randomsource.h"
+#include "records/settings.h"
+#include "ui/soundplayer.h"
 
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -20,6 +23,10 @@ namespace ui {
 class DrawGrid;
 class TNamesForm;
 class TMultiEndForm;
+class TQHelpForm;
+class TForm1;
+class RecordsUi;
+class SoundEvents;
 
 // The main window: the board, the status line, the player panel, the menu and the game's handlers.
 class TMainForm : public QMainWindow, public game::GameHost {
@@ -27,11 +34,15 @@ class TMainForm : public QMainWindow, public game::GameHost {
 public:
     // The windows created after this one; start-up hands them over once they exist.
     struct Windows {
+        TQHelpForm *qHelpForm = nullptr;
+        RecordsUi *records = nullptr;
         TNamesForm *namesForm = nullptr;
         TMultiEndForm *multiEndForm = nullptr;
+        TForm1 *form1 = nullptr;
     };
 
-    explicit TMainForm(QWidget *parent = nullptr);
+    // `sound` plays the sound files; tests pass a recording player.
+    explicit TMainForm(SoundPlayer *sound = nullptr, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     void attachWindows(const Windows &windows) { windows_ = windows; }
@@ -41,8 +52,9 @@ public:
     DrawGrid *board() const { return DrawGrid1; }
     QTimer &clock() { return Timer1; }
     bool soundOn() const;
-    // How many times the opening handler has run (it runs on the first activation only).
-    int activations() const { return activations_; }
+    records::Settings &settings() { return settings_; }
+    // Plays a sound the option may silence; the record entry windows raise theirs through it too.
+    void playSilenceable(game::Sound sound) { play(sound); }
 
     // GameHost
     void statusChanged() override;
@@ -83,9 +95,13 @@ private:
     bool FormCloseQuery();
     void FormClose();
 
+    records::Settings settings_;
     game::ClockSeededRandom random_;
     game::Game game_;
     Windows windows_;
+    SoundPlayer ownSound_;
+    SoundPlayer *soundPlayer_;
+    std::unique_ptr<SoundEvents> soundEvents_;
 
     QTimer Timer1;
     DrawGrid *DrawGrid1 = nullptr;
@@ -102,7 +118,6 @@ private:
     std::array<QAction *, 4> playerItems{};
     int markedPlayers_ = 1;
 
-    int activations_ = 0;
     bool closing_ = false;
     bool closed_ = false;
 };

@@ -1,8 +1,11 @@
 #include "ui/startup.h"
 
+#include "ui/aboutform.h"
 #include "ui/mainform.h"
 #include "ui/multiendform.h"
 #include "ui/namesform.h"
+#include "ui/qhelpform.h"
+#include "ui/recordsui.h"
 #include "ui/resources.h"
 #include "ui/splashscreen.h"
 #include "ui/widgets/style.h"
@@ -13,18 +16,31 @@
 
 namespace ui {
 
-Program::Program() {
-    main_ = std::make_unique<TMainForm>();
+Program::Program(SoundPlayer *sound) {
+    // The windows are created in this fixed order, the main window first; each lives until the end.
+    main_ = std::make_unique<TMainForm>(sound);
     MainForm = main_.get();
+    QHelpForm = new TQHelpForm(MainForm);
+    TMainForm *mainForm = MainForm;
+    records_ = std::make_unique<RecordsUi>(
+        MainForm->settings(), [mainForm](game::Sound s) { mainForm->playSilenceable(s); }, MainForm);
+    Records = records_.get();
     NamesForm = new TNamesForm(MainForm);
     MultiEndForm = new TMultiEndForm(MainForm);
+    Form1 = new TForm1(MainForm);
     TMainForm::Windows windows;
+    windows.qHelpForm = QHelpForm;
+    windows.records = Records;
     windows.namesForm = NamesForm;
     windows.multiEndForm = MultiEndForm;
+    windows.form1 = Form1;
     MainForm->attachWindows(windows);
 }
 
-Program::~Program() = default;
+Program::~Program() {
+    records_.reset();
+    main_.reset();
+}
 
 void initApplication(QApplication &app) {
     initResources();
