@@ -14,5 +14,4 @@ install_missing() {
 }
 
 # What building and running the game needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgl-dev fonts-dejavu-core
-    )
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgl-dev fonts-dejavu-core fonts-liberation)

@@ -13,8 +13,10 @@ TitleAnimator::TitleAnimator(QWidget *window, QString title)
 
 void TitleAnimator::show(const QString &text) {
     current_ = text;
+    // An empty caption would make the window system fall back to the application's name, so
+    // the hidden title is a single blank.
     if (window_)
-        window_->setWindowTitle(text);
+        window_->setWindowTitle(text.isEmpty() ? QStringLiteral(" ") : text);
 }
 
 void TitleAnimator::step() {
