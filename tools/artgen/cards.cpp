@@ -161,7 +161,7 @@ QImage drawBack(int size) {
         night.setColorAt(0.6, QColor(8, 6, 6));
         night.setColorAt(1, Qt::black);
         p.setBrush(night);
-        p.drawRoundedRect(QRectF(1.3, 1.3, 51.4, 51.4), 5.3, 5.3);
+        p.drawRoundedRect(QRectF(1.0, 1.0, 52, 52), 5.5, 5.5);
 
         // An Archimedean spiral of three turns, drawn as short pieces so that it can grow wider and
         // cooler (yellow at the hot centre, orange outside) along its length.

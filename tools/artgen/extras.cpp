@@ -90,11 +90,12 @@ QImage drawSplash(const QList<QImage> &faces, const QImage &back) {
         sparkle(p, sparkles[i], 4 + (i * 7) % 6, QColor(255, 255, 255, 150 + (i * 37) % 90));
 
     // Title: gold letters with a dark blue outline and a soft shadow.
-    const QFont font = titleFont(66);
     QPainterPath title;
-    title.addText(0, 0, font, QStringLiteral("Zapomnik"));
+    title.addText(0, 0, titleFont(64), QStringLiteral("Zapomnik"));
     const QRectF bounds = title.boundingRect();
-    title.translate(177.5 - bounds.center().x(), 100 - bounds.center().y());
+    const double fit = std::min(1.0, 318 / bounds.width()); // room for the outline and the shadow
+    title = QTransform::fromScale(fit, fit).map(title);
+    title.translate(177.5 - title.boundingRect().center().x(), 82 - title.boundingRect().center().y());
     QImage shadow(image.size(), QImage::Format_ARGB32_Premultiplied);
     shadow.fill(Qt::transparent);
     {
@@ -120,16 +121,16 @@ QImage drawSplash(const QList<QImage> &faces, const QImage &back) {
     for (int i = 0; i < 5; ++i) {
         const double angle = (i - 2) * 15.0;
         const double a = qDegreesToRadians(angle);
-        const QPointF centre(177.5 + 200 * std::sin(a), 250 + 200 * (1 - std::cos(a)) + 20);
-        drawCard(p, faces.at(fan[i] - 1), centre, 92, angle);
+        const QPointF centre(177.5 + 240 * std::sin(a), 222 + 240 * (1 - std::cos(a)));
+        drawCard(p, faces.at(fan[i] - 1), centre, 84, angle);
     }
     const double side = 64, gap = 12, left = 177.5 - (4 * side + 3 * gap) / 2 + side / 2;
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 4; ++col) {
             const bool pair = (row == 0 && col == 1) || (row == 1 && col == 3);
             const QImage &card = pair ? faces.at(9 - 1) : back;
-            drawCard(p, card, QPointF(left + col * (side + gap), 378 + row * (side + gap) / 1.15),
-                     side * 0.84, (col - 1.5) * 2.0 + row);
+            drawCard(p, card, QPointF(left + col * (side + gap), 350 + row * (side + gap)), side * 0.84,
+                     (col - 1.5) * 2.0 + row);
         }
     }
     p.end();
@@ -161,8 +162,9 @@ QImage drawIcon(int size, const QImage &face) {
 }
 
 QImage drawCursor(QPoint tip) {
-    // The arrow in pixel units, its tip a little outside the tip pixel so that pixel is fully covered.
-    const QPointF t(tip.x() - 0.35, tip.y() - 0.55);
+    // The arrow in pixel units, its tip inside the tip pixel: round joins keep the outline from
+    // running past it, so the point the user sees is the hot spot.
+    const QPointF t(tip.x() + 0.3, tip.y() + 0.3);
     QPainterPath arrow;
     arrow.moveTo(t);
     arrow.lineTo(t + QPointF(0, 18.5));
@@ -182,7 +184,7 @@ QImage drawCursor(QPoint tip) {
         gloss.setColorAt(0, Qt::white);
         gloss.setColorAt(0.45, QColor(226, 240, 255));
         gloss.setColorAt(1, QColor(140, 190, 245));
-        p.setPen(QPen(QColor(12, 34, 120), 1.25, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        p.setPen(QPen(QColor(12, 34, 120), 1.25, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(gloss);
         p.drawPath(arrow);
         // The gloss: a bright streak down the left side.
@@ -209,6 +211,8 @@ QImage drawCursor(QPoint tip) {
                 line[x] = 0;
         }
     }
+    // The tip pixel is where clicks land; it is solid outline, never a half-covered edge pixel.
+    image.setPixel(tip, qRgba(12, 34, 120, 255));
     return image;
 }
 
