@@ -117,11 +117,11 @@ QImage drawSplash(const QList<QImage> &faces, const QImage &back) {
     p.drawPath(title);
 
     // A fan of five faces, and below it a little board: backs with one pair turned up.
-    const int fan[] = {3, 11, 2, 40, 37};
+    const int fan[] = {3, 11, 2, 12, 37};
     for (int i = 0; i < 5; ++i) {
-        const double angle = (i - 2) * 15.0;
+        const double angle = (i - 2) * 11.0;
         const double a = qDegreesToRadians(angle);
-        const QPointF centre(177.5 + 240 * std::sin(a), 222 + 240 * (1 - std::cos(a)));
+        const QPointF centre(177.5 + 300 * std::sin(a), 226 + 300 * (1 - std::cos(a)));
         drawCard(p, faces.at(fan[i] - 1), centre, 84, angle);
     }
     const double side = 64, gap = 12, left = 177.5 - (4 * side + 3 * gap) / 2 + side / 2;
