@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+
+namespace artgen {
+
+// The start-up picture, 355 x 491: the title over a fan of cards. `faces` are the 2x card faces.
+QImage drawSplash(const QList<QImage> &faces, const QImage &back);
+// The application icon at `size` x `size`: the card back in front of a face card.
+QImage drawIcon(int size, const QImage &face);
+// The program's pointer, 32 x 32 with straight alpha: an arrow whose tip is at `tip`.
+QImage drawCursor(QPoint tip);
+
+// A progressive JPEG (three colour components) written with libjpeg, which Qt's writer cannot do.
+QByteArray progressiveJpeg(const QImage &image, int quality);
+// A Windows cursor file: one 32 x 32 image, 32 bits per pixel with alpha, plus the 1-bit mask.
+QByteArray cursorFile(const QImage &image, QPoint hotSpot);
+
+} // namespace artgen
