@@ -42,7 +42,10 @@ void TitleAnimatorTest::wholeCycle() {
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
         animator->step();
-        QCOMPARE(window.windowTitle(), animator->currentText());
+        // The hidden title reaches the window as one blank, so the caption never falls back to the program's
+        // name.
+        QCOMPARE(window.windowTitle(),
+                 animator->currentText().isEmpty() ? QStringLiteral(" ") : animator->currentText());
         seen << animator->currentText();
     }
     QCOMPARE(seen, expected);
@@ -54,7 +57,7 @@ void TitleAnimatorTest::emptyTitleStaysEmpty() {
     ui::TitleAnimator animator(&window, QString());
     for (int i = 0; i < 3; ++i)
         animator.step();
-    QCOMPARE(window.windowTitle(), QString());
+    QCOMPARE(window.windowTitle(), QStringLiteral(" "));
 }
 
 void TitleAnimatorTest::intervalIsAdjustable() {
