@@ -15,6 +15,9 @@ bool confirm(QWidget *parent, const QString &question) {
 
 void reportError(QWidget *parent, const QString &message) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
+    // A report during start-up comes while the splash stays on top; it must not hide behind it.
+    if (!parent || !parent->isVisible())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
 
