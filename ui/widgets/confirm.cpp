@@ -6,17 +6,20 @@
 namespace ui {
 
 bool confirm(QWidget *parent, const QString &question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void reportError(QWidget *parent, const QString &message) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok, parent);
-    // A report during start-up comes while the splash stays on top; it must not hide behind it.
-    if (!parent || !parent->isVisible())
+    // A report during start-up comes while the main window is still hidden and the splash stays on
+    // top: it is centred on the screen and kept above the splash.
+    const bool startingUp = !parent || !parent->isVisible();
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    startingUp ? nullptr : parent);
+    if (startingUp)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
