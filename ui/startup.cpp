@@ -8,6 +8,7 @@
 #include "ui/recordsui.h"
 #include "ui/resources.h"
 #include "ui/splashscreen.h"
+#include "ui/terminationwatcher.h"
 #include "ui/widgets/style.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int runProgram(QApplication &app, int splashMs) {
         QThread::msleep(static_cast<unsigned long>(splashMs));
     splash->hide();
     splash.reset();
+    TerminationWatcher watcher(program.MainForm);
     centreOnScreen(program.MainForm);
     program.MainForm->show();
     centreOnScreen(program.MainForm);
