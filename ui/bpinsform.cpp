@@ -2,13 +2,11 @@
 
 #include "records/besttable.h"
 #include "ui/boxerrorsink.h"
-#include "ui/bpform.h"
 #include "ui/cp1251validator.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +15,7 @@ namespace ui {
 
 TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
                        std::function<void(game::Sound)> play, QWidget *parent)
-    : QDialog(parent), settings_(settings), bestPlayers_(bestPlayers), play_(std::move(play)) {
+    : EntryWindow(settings, bestPlayers, std::move(play), parent) {
     setObjectName(QStringLiteral("BPInsForm"));
     setupFixedDialog(this, QStringLiteral("Очки"), QSize(260, 150));
     auto *back = new Gradient(this);
@@ -60,39 +58,12 @@ void TBPInsForm::FormCreate() {
     edit1_->setText(records::NoName);
 }
 
-void TBPInsForm::setGame(qint32 score, qint32 shots, qint32 seconds) {
-    score_ = score;
-    shots_ = shots;
-    seconds_ = seconds;
-}
-
-void TBPInsForm::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    centreOnScreen(this);
-    FormActivate();
-}
-
-void TBPInsForm::FormActivate() {
-    if (play_)
-        play_(game::Sound::Crowd);
-}
-
-// There is no cancel: Escape does nothing, only the close box leaves without storing.
-void TBPInsForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TBPInsForm::BitBtn1Click() {
     BoxErrorSink errors(this);
     const auto place = records::storePlace(settings_, edit1_->text(), score_, shots_, seconds_, errors);
     if (place) {
-        bestPlayers_->markPlace(*place);
-        // Shown over this window, which goes away only once the table is closed.
-        bestPlayers_->exec();
+        showTableAndClose(*place);
+        return;
     }
     accept();
 }

@@ -1,13 +1,11 @@
 #include "ui/wwinsform.h"
 
 #include "records/besttable.h"
-#include "ui/bpform.h"
 #include "ui/cp1251validator.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +49,7 @@ QLineEdit *field(QWidget *parent, const char *name, int top, int maxLength, cons
 
 TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
                        std::function<void(game::Sound)> play, QWidget *parent)
-    : QDialog(parent), settings_(settings), bestPlayers_(bestPlayers), play_(std::move(play)) {
+    : EntryWindow(settings, bestPlayers, std::move(play), parent) {
     setObjectName(QStringLiteral("WWInsForm"));
     setupFixedDialog(this, QStringLiteral("Счет"), QSize(274, 213));
     auto *back = new Gradient(this);
@@ -83,38 +81,9 @@ void TWWInsForm::FormCreate() {
     edit2_->setText(QStringLiteral("У меня сильная память!!"));
 }
 
-void TWWInsForm::setGame(qint32 score, qint32 shots, qint32 seconds) {
-    score_ = score;
-    shots_ = shots;
-    seconds_ = seconds;
-}
-
-void TWWInsForm::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    centreOnScreen(this);
-    FormActivate();
-}
-
-void TWWInsForm::FormActivate() {
-    if (play_)
-        play_(game::Sound::Crowd);
-}
-
-// There is no cancel: Escape does nothing, only the close box leaves without storing.
-void TWWInsForm::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 void TWWInsForm::BitBtn1Click() {
     records::storeChampion(settings_, edit1_->text(), edit2_->text(), score_, shots_, seconds_);
-    bestPlayers_->markPlace(1);
-    // Shown over this window, which goes away only once the table is closed.
-    bestPlayers_->exec();
-    accept();
+    showTableAndClose(1);
 }
 
 } // namespace ui

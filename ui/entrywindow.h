@@ -1,0 +1,41 @@
+#pragma once
+
+#include "game/types.h"
+#include "records/settings.h"
+
+#include <QDialog>
+#include <functional>
+
+namespace ui {
+
+class TBPForm;
+
+// What the two record entry windows share: the finished game they store, the crowd's cheer each
+// time one opens, and no way out but OK or the close box.
+class EntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    EntryWindow(records::Settings &settings, TBPForm *bestPlayers, std::function<void(game::Sound)> play,
+                QWidget *parent);
+
+    // The finished game that OK stores.
+    void setGame(qint32 score, qint32 shots, qint32 seconds);
+
+public slots:
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // Marks `place` and shows the best players table over this window, then closes this one.
+    void showTableAndClose(int place);
+
+    records::Settings &settings_;
+    qint32 score_ = 0, shots_ = 0, seconds_ = 0;
+
+private:
+    TBPForm *bestPlayers_;
+    std::function<void(game::Sound)> play_;
+};
+
+} // namespace ui
