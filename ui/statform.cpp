@@ -16,14 +16,6 @@ namespace ui {
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
 QSpinBox *numberField(QWidget *parent, const char *name, int top) {
     auto *n = new QSpinBox(parent);
     n->setObjectName(QString::fromLatin1(name));
@@ -48,14 +40,14 @@ TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(par
     auto *back = new Gradient(this);
     back->setGeometry(rect());
 
-    label(this, "Label1", QStringLiteral("Сыграно игр"), 10, 15);
+    placedLabel(this, "Label1", QStringLiteral("Сыграно игр"), 10, 15);
     neGames_ = numberField(this, "neGames", 10);
     line(this, "Bevel2", 40);
-    label(this, "Label2", QStringLiteral("Секунд в игре"), 10, 55);
+    placedLabel(this, "Label2", QStringLiteral("Секунд в игре"), 10, 55);
     neSeconds_ = numberField(this, "neSeconds", 50);
-    label(this, "Label3", QStringLiteral("Ходов в игре"), 10, 80);
+    placedLabel(this, "Label3", QStringLiteral("Ходов в игре"), 10, 80);
     neShots_ = numberField(this, "neShots", 75);
-    label(this, "Label4", QStringLiteral("Очков в игре"), 10, 105);
+    placedLabel(this, "Label4", QStringLiteral("Очков в игре"), 10, 105);
     neScore_ = numberField(this, "neScore", 100);
     line(this, "Bevel1", 130);
 

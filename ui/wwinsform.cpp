@@ -14,14 +14,6 @@ namespace ui {
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top) {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
 // The long line was laid out for a narrow face; a wider fallback face is condensed to keep it inside.
 void fitWidth(QLabel *l, int maxWidth) {
     if (l->width() <= maxWidth)
@@ -60,11 +52,12 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     bevel->setGeometry(2, 5, 269, 161);
 
-    label(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
-    label(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
+    placedLabel(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
+    placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
     edit1_ = field(this, "Edit1", 60, 25, QColor(0, 0, 128));
-    fitWidth(label(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100),
-             274 - 2 * 7);
+    fitWidth(
+        placedLabel(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100),
+        274 - 2 * 7);
     edit2_ = field(this, "Edit2", 130, 50, Qt::red);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QList>
 #include <QRgb>
+#include <QtEndian>
 
 namespace artgen {
 
@@ -16,5 +17,18 @@ QByteArray bmp8(const QImage &indices, const QList<QRgb> &palette);
 QByteArray bmp24(const QImage &image);
 // 16 bits per pixel, 5 bits each for red, green and blue (the top bit unused).
 QByteArray bmp16(const QImage &image);
+
+// Little-endian fields of the Windows file headers.
+inline void put16(QByteArray &out, quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+
+inline void put32(QByteArray &out, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
 
 } // namespace artgen

@@ -1,5 +1,6 @@
 #include "extras.h"
 
+#include "bmp.h"
 #include "cards.h"
 #include "paint.h"
 
@@ -15,18 +16,6 @@
 
 namespace artgen {
 namespace {
-
-void put16(QByteArray &out, quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray &out, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    out.append(b, 4);
-}
 
 QFont titleFont(int pixelSize) {
     static const char *const Path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -12,21 +13,32 @@ namespace ui {
 QFont baseFont(bool bold) {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
     f.setPixelSize(11);
     f.setBold(bold);
     return f;
 }
 
-QColor buttonFace() { return QColor(212, 208, 200); }
+QColor buttonFace() {
+    return QColor(212, 208, 200);
+}
 
 void setupFixedDialog(QDialog *dialog, const QString &caption, QSize clientSize) {
     dialog->setWindowTitle(caption);
     dialog->setFont(baseFont());
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     dialog->setFixedSize(clientSize);
     dialog->setModal(true);
+}
+
+QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(left, top);
+    l->adjustSize();
+    return l;
 }
 
 void centreOnScreen(QWidget *window) {

@@ -7,6 +7,7 @@
 
 class QWidget;
 class QDialog;
+class QLabel;
 
 namespace ui {
 
@@ -23,6 +24,9 @@ QColor buttonFace();
 
 // A fixed-size dialog with a title-bar close box only, the common font and the given client size.
 void setupFixedDialog(QDialog *dialog, const QString &caption, QSize clientSize);
+
+// A label sized to its text at the given place, named for tests and the pointer list.
+QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top);
 
 // Places a top-level window in the middle of the screen it is on.
 void centreOnScreen(QWidget *window);
