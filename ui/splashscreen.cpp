@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
+#include <QWindow>
 
 namespace ui {
 
@@ -22,14 +24,14 @@ TSplashScreen::TSplashScreen()
 void TSplashScreen::showAndPaint() {
     centreOnScreen(this);
     show();
-    // The window system needs a moment to map the window before a paint reaches the screen.
+    // The window system needs a moment to map the window before a paint reaches the screen; wait
+    // for that (sleeping between events), but never long.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 150) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        if (isVisible() && clock.elapsed() > 50)
-            break;
-    }
+    QTimer wake;
+    wake.start(5);
+    while (clock.elapsed() < 150 && !(windowHandle() && windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
