@@ -62,38 +62,6 @@ QString labelOf(QWidget *w, const QString &name) {
     return l ? l->text() : QStringLiteral("<no %1>").arg(name);
 }
 
-QStringList expectedFile(const records::Settings &s) {
-    QStringList lines = {QStringLiteral("[Статистика]"),
-                         QStringLiteral("StИгры=%1").arg(s.statGames),
-                         QStringLiteral("StХоды=%1").arg(s.statShots),
-                         QStringLiteral("StСекунд=%1").arg(s.statSeconds),
-                         QStringLiteral("StОчки=%1").arg(s.statScore),
-                         QStringLiteral("[Цвет карт]"),
-                         QStringLiteral("Текущий=Blue"),
-                         QStringLiteral("[Лучшие игроки]")};
-    for (int i = 0; i < 5; ++i) {
-        const QString n = QString::number(i + 1);
-        lines << QStringLiteral("TopИмя") + n + '=' + s.topNames[i]
-              << QStringLiteral("TopОчки") + n + '=' + s.topScores[i]
-              << QStringLiteral("TopСекунды") + n + '=' + s.topSeconds[i]
-              << QStringLiteral("TopХоды") + n + '=' + s.topShots[i];
-    }
-    lines << QStringLiteral("КРУТО!=") + s.wiseWords << QStringLiteral("[Звук]")
-          << QStringLiteral("Активный=") + (s.sound ? '1' : '0');
-    return lines;
-}
-
-// The table as a fresh installation has it, with the games of this test entered by hand.
-records::Settings freshSettings() {
-    records::Settings s;
-    for (int i = 0; i < 5; ++i) {
-        s.topNames[i] = records::NoName;
-        s.topScores[i] = s.topSeconds[i] = s.topShots[i] = QStringLiteral("0");
-    }
-    s.wiseWords = records::DefaultWiseWords;
-    return s;
-}
-
 void enterGame(records::Settings &s, int place, const QString &name, int seconds, int moves, int score) {
     for (int i = 4; i > place - 1; --i) {
         s.topNames[i] = s.topNames[i - 1];
@@ -161,7 +129,7 @@ private:
     QList<e2e::Pair> pairs_;
     // What the test has done in the current game, to hold the windows against.
     int seconds_ = 0, moves_ = 0, found_ = 0;
-    records::Settings expected_ = freshSettings();
+    records::Settings expected_ = e2e::freshSettings();
     bool firstGameSaved_ = false;
 };
 
@@ -425,7 +393,7 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
     QCOMPARE(fade.last().at(0).toInt(), 0);
 
     bool clean = false;
-    QCOMPARE(e2e::iniLines(iniPath_, &clean), expectedFile(expected_));
+    QCOMPARE(e2e::iniLines(iniPath_, &clean), e2e::expectedSettingsFile(expected_));
     QVERIFY(clean);
     firstGameSaved_ = true;
 }
@@ -505,7 +473,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
     action("Exit1")->trigger();
     QVERIFY(!program_->MainForm->isVisible());
     bool clean = false;
-    QCOMPARE(e2e::iniLines(iniPath_, &clean), expectedFile(expected_));
+    QCOMPARE(e2e::iniLines(iniPath_, &clean), e2e::expectedSettingsFile(expected_));
     QVERIFY(clean);
 }
 

@@ -5,6 +5,7 @@
 // reader of the settings file as written.
 
 #include "game/game.h"
+#include "records/settings.h"
 #include "ui/soundplayer.h"
 
 #include <QApplication>
@@ -147,6 +148,39 @@ inline QStringList iniLines(const QString &path, bool *decodedCleanly = nullptr)
     else
         lines.last().prepend(QStringLiteral("<unterminated>"));
     return lines;
+}
+
+// The lines a save writes into a file that was empty, in the order it writes them.
+inline QStringList expectedSettingsFile(const records::Settings &s) {
+    QStringList lines = {QStringLiteral("[Статистика]"),
+                         QStringLiteral("StИгры=%1").arg(s.statGames),
+                         QStringLiteral("StХоды=%1").arg(s.statShots),
+                         QStringLiteral("StСекунд=%1").arg(s.statSeconds),
+                         QStringLiteral("StОчки=%1").arg(s.statScore),
+                         QStringLiteral("[Цвет карт]"),
+                         QStringLiteral("Текущий=Blue"),
+                         QStringLiteral("[Лучшие игроки]")};
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        lines << QStringLiteral("TopИмя") + n + '=' + s.topNames[i]
+              << QStringLiteral("TopОчки") + n + '=' + s.topScores[i]
+              << QStringLiteral("TopСекунды") + n + '=' + s.topSeconds[i]
+              << QStringLiteral("TopХоды") + n + '=' + s.topShots[i];
+    }
+    lines << QStringLiteral("КРУТО!=") + s.wiseWords << QStringLiteral("[Звук]")
+          << QStringLiteral("Активный=") + (s.sound ? '1' : '0');
+    return lines;
+}
+
+// The values of a fresh installation.
+inline records::Settings freshSettings() {
+    records::Settings s;
+    for (int i = 0; i < 5; ++i) {
+        s.topNames[i] = records::NoName;
+        s.topScores[i] = s.topSeconds[i] = s.topShots[i] = QStringLiteral("0");
+    }
+    s.wiseWords = records::DefaultWiseWords;
+    return s;
 }
 
 } // namespace e2e
