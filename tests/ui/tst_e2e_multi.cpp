@@ -144,7 +144,7 @@ void E2eMultiTest::threePlayersToTheResults() {
     choosePlayers();
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(watchdog.stray, QStringList());
+    QVERIFY2(watchdog.stray.isEmpty(), qPrintable("unanswered: " + watchdog.stray.join("; ")));
     QVERIFY(action("Three1")->isChecked());
     QVERIFY(!action("One1")->isChecked());
     QVERIFY(w->findChild<QWidget *>("MultiPanel")->isVisible());
@@ -210,7 +210,7 @@ void E2eMultiTest::threePlayersToTheResults() {
     }
     QCOMPARE(next, 25);
     QCOMPARE(pairs_, (std::array<int, 3>{8, 9, 8}));
-    QCOMPARE(watchdog.stray, QStringList());
+    QVERIFY2(watchdog.stray.isEmpty(), qPrintable("unanswered: " + watchdog.stray.join("; ")));
 
     QCOMPARE(resultsWindow, QStringLiteral("MultiEndForm Конец игры"));
     QCOMPARE(resultNames, (QStringList{Names[1], Names[0], Names[2]}));

@@ -229,7 +229,9 @@ void E2eSingleTest::playToLastPair(const Plan &plan) {
 void E2eSingleTest::pauseAndResumeByKey() {
     ui::TMainForm *w = program_->MainForm;
     const game::Game &g = w->game();
+    // The shortcut belongs to the active window; a real window manager activates it later than show.
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_F3);
     QVERIFY(g.Paused);
     QVERIFY(!w->clock().isActive());
@@ -335,7 +337,7 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
             QTest::mouseClick(ok, Qt::LeftButton);
         }
     });
-    QCOMPARE(watchdog.stray, QStringList());
+    QVERIFY2(watchdog.stray.isEmpty(), qPrintable("unanswered: " + watchdog.stray.join("; ")));
 
     QCOMPARE(seen.boxTitle, QStringLiteral("Zapomnik"));
     QCOMPARE(seen.boxText, QStringLiteral("Конец игры!\nОчки: %1").arg(score));
@@ -446,7 +448,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
             QTest::keyClick(name, Qt::Key_Return);
         }
     });
-    QCOMPARE(watchdog.stray, QStringList());
+    QVERIFY2(watchdog.stray.isEmpty(), qPrintable("unanswered: " + watchdog.stray.join("; ")));
     QCOMPARE(seen.boxText, QStringLiteral("Конец игры!\nОчки: %1").arg(score));
     QCOMPARE(seen.labelsAtBox.value(2), QStringLiteral("Score: %1").arg(score));
     QCOMPARE(seen.entryName, QStringLiteral("BPInsForm"));
