@@ -1,0 +1,186 @@
+#pragma once
+
+// Helpers for the tests that play whole games through the real windows: clicks on the board's cells,
+// key presses into fields, a recording sound player, a guard against unanswered modal windows and a
+// reader of the settings file as written.
+
+#include "game/game.h"
+#include "records/settings.h"
+#include "ui/soundplayer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtTest>
+
+namespace e2e {
+
+// Records every sound the program asks for instead of playing it.
+class RecordingSound : public ui::SoundPlayer {
+public:
+    RecordingSound() : ui::SoundPlayer(QString()) {}
+    void play(game::Sound sound) override { played.append(sound); }
+    int count(game::Sound sound) const { return int(played.count(sound)); }
+    QList<game::Sound> played;
+};
+
+// The centre of a cell, in the board's pixels; cells are indexed column x 5 + row.
+inline QPoint cellCentre(int index) {
+    const int col = index / game::Game::Rows, row = index % game::Game::Rows;
+    return {col * game::Game::CellSize + game::Game::CellSize / 2,
+            row * game::Game::CellSize + game::Game::CellSize / 2};
+}
+
+// A press and a release of a mouse button over a cell of the board.
+inline void clickCell(QWidget *board, int index, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(board, button, Qt::NoModifier, cellCentre(index));
+}
+
+struct Pair {
+    int first = -1, second = -1;
+};
+
+// The 25 pairs of the deal as cell indices, in the order their first cards lie on the board.
+inline QList<Pair> pairsOf(const game::Game &g) {
+    QList<Pair> pairs;
+    for (int i = 0; i < game::Game::CellCount; ++i)
+        for (int j = i + 1; j < game::Game::CellCount; ++j)
+            if (g.Cards[i] == g.Cards[j])
+                pairs.append({i, j});
+    std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.first < b.first; });
+    return pairs;
+}
+
+// Types text key by key into a widget: Latin text through QTest::keyClicks, any other character as a
+// key press that carries it, as a keyboard layout would deliver it.
+inline void typeText(QWidget *w, const QString &text) {
+    QString latin;
+    auto flush = [&] {
+        QTest::keyClicks(w, latin);
+        latin.clear();
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            latin += c;
+            continue;
+        }
+        flush();
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    flush();
+}
+
+// Selects all of a field with Ctrl+A and types the new text over it.
+inline void retype(QLineEdit *field, const QString &text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    typeText(field, text);
+}
+
+// Closes a modal window that nobody answers within `patienceMs`, so a window the test did not expect
+// fails the test instead of hanging it; `stray` names every window it had to close.
+class ModalWatchdog : public QObject {
+public:
+    explicit ModalWatchdog(int patienceMs = 4000) : patience_(patienceMs) {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { check(); });
+        timer_.start();
+    }
+    QStringList stray;
+
+private:
+    void check() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != current_) {
+            current_ = modal;
+            since_.start();
+            return;
+        }
+        if (!modal || since_.elapsed() < patience_)
+            return;
+        QString what = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            what += QLatin1Char(' ') + box->text();
+        stray << what;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        current_ = nullptr;
+    }
+
+    int patience_;
+    QTimer timer_;
+    QPointer<QWidget> current_;
+    QElapsedTimer since_;
+};
+
+// The offscreen platform warns at every one of the 256 steps of the closing fade-out; those lines would
+// bury a real failure in the output, so they alone are dropped.
+inline void quietOpacityWarnings() {
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                         const QString &msg) {
+        if (type == QtWarningMsg && msg.contains(QLatin1String("does not support setting window opacity")))
+            return;
+        if (previous)
+            previous(type, context, msg);
+    });
+}
+
+// The settings file as the player would read it: Windows-1251 decoded, one entry per CRLF-ended line.
+// A file that does not end in CRLF gives its last piece as a line that starts with "<unterminated>".
+inline QStringList iniLines(const QString &path, bool *decodedCleanly = nullptr) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<cannot open %1>").arg(path)};
+    QStringDecoder decode("windows-1251");
+    const QString text = decode(file.readAll());
+    if (decodedCleanly)
+        *decodedCleanly = !decode.hasError();
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    else
+        lines.last().prepend(QStringLiteral("<unterminated>"));
+    return lines;
+}
+
+// The lines a save writes into a file that was empty, in the order it writes them.
+inline QStringList expectedSettingsFile(const records::Settings &s) {
+    QStringList lines = {QStringLiteral("[Статистика]"),
+                         QStringLiteral("StИгры=%1").arg(s.statGames),
+                         QStringLiteral("StХоды=%1").arg(s.statShots),
+                         QStringLiteral("StСекунд=%1").arg(s.statSeconds),
+                         QStringLiteral("StОчки=%1").arg(s.statScore),
+                         QStringLiteral("[Цвет карт]"),
+                         QStringLiteral("Текущий=Blue"),
+                         QStringLiteral("[Лучшие игроки]")};
+    for (int i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        lines << QStringLiteral("TopИмя") + n + '=' + s.topNames[i]
+              << QStringLiteral("TopОчки") + n + '=' + s.topScores[i]
+              << QStringLiteral("TopСекунды") + n + '=' + s.topSeconds[i]
+              << QStringLiteral("TopХоды") + n + '=' + s.topShots[i];
+    }
+    lines << QStringLiteral("КРУТО!=") + s.wiseWords << QStringLiteral("[Звук]")
+          << QStringLiteral("Активный=") + (s.sound ? '1' : '0');
+    return lines;
+}
+
+// The values of a fresh installation.
+inline records::Settings freshSettings() {
+    records::Settings s;
+    for (int i = 0; i < 5; ++i) {
+        s.topNames[i] = records::NoName;
+        s.topScores[i] = s.topSeconds[i] = s.topShots[i] = QStringLiteral("0");
+    }
+    s.wiseWords = records::DefaultWiseWords;
+    return s;
+}
+
+} // namespace e2e
