@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 namespace ui {
 
@@ -99,7 +100,7 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &TBPForm::BitBtn2Click);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setGeometry(260, 225, 75, 25);
     ok->setDefault(true);

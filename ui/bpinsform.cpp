@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace ui {
 
@@ -45,7 +46,7 @@ TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
     edit1_->setPalette(pal);
     edit1_->setValidator(new Cp1251Validator(edit1_));
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setGeometry(180, 115, 75, 25);
     ok->setDefault(true);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <limits>
 
 namespace ui {
@@ -58,7 +59,7 @@ TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(par
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &TStatForm::BitBtn2Click);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setGeometry(140, 145, 75, 25);
     ok->setDefault(true);

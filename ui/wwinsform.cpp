@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace ui {
 
@@ -60,7 +61,7 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
         274 - 2 * 7);
     edit2_ = field(this, "Edit2", 130, 50, Qt::red);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setGeometry(196, 180, 75, 25);
     ok->setDefault(true);
