@@ -75,14 +75,16 @@ void installAccessibility() {
 
 } // namespace
 
-DrawGrid::DrawGrid(const game::Game &game, QWidget *parent) : QWidget(parent), game_(game) {
+// The factory goes in before the widget exists: with a screen reader running, the first accessibility event
+// caches whatever interface answers then, for the widget's whole life.
+DrawGrid::DrawGrid(const game::Game &game, QWidget *parent)
+    : QWidget((installAccessibility(), parent)), game_(game) {
     setObjectName(QStringLiteral("DrawGrid1"));
     setFixedSize(541, 270);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The only control of the main window that takes keys; the menu shortcuts still reach the window.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Игровое поле"));
-    installAccessibility();
 }
 
 QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
