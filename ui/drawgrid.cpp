@@ -1,23 +1,124 @@
 #include "ui/drawgrid.h"
 
+#include "ui/boardaccessible.h"
 #include "ui/resources.h"
 #include "ui/widgets/style.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace ui {
 
-DrawGrid::DrawGrid(const game::Game &game, QWidget *parent) : QWidget(parent), game_(game) {
+namespace {
+
+// One name per face, in the order of the pictures BMP1..BMP47.
+const char *const FaceNames[game::Game::FaceCount] = {
+    "смеющееся лицо",
+    "лицо в тёмных очках",
+    "влюблённое лицо",
+    "клоун",
+    "инопланетянин",
+    "робот",
+    "привидение",
+    "собака",
+    "кот",
+    "лягушка",
+    "панда",
+    "лиса",
+    "свинья",
+    "лев",
+    "пингвин",
+    "осьминог",
+    "единорог",
+    "божья коровка",
+    "кит",
+    "замок",
+    "дом",
+    "японский замок",
+    "мечеть",
+    "вулкан",
+    "необитаемый остров",
+    "восход над морем",
+    "снежная гора",
+    "ночной город",
+    "долина с рекой",
+    "радуга",
+    "принцесса",
+    "волшебник",
+    "Дед Мороз",
+    "бабушка",
+    "вампир",
+    "космонавт",
+    "красное сердце",
+    "зелёное сердце",
+    "фиолетовое сердце",
+    "спираль",
+    "фейерверк",
+    "мишень",
+    "игральный кубик",
+    "палитра",
+    "клетчатый флаг",
+    "хрустальный шар",
+    "земной шар",
+};
+
+void installAccessibility() {
+    // Installed once for the whole program; every board is then described by the same factory.
+    static const bool installed = [] {
+        QAccessible::installFactory(&BoardAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+// The factory goes in before the widget exists: with a screen reader running, the first accessibility event
+// caches whatever interface answers then, for the widget's whole life.
+DrawGrid::DrawGrid(const game::Game &game, QWidget *parent)
+    : QWidget((installAccessibility(), parent)), game_(game) {
     setObjectName(QStringLiteral("DrawGrid1"));
     setFixedSize(541, 270);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The only control of the main window that takes keys; the menu shortcuts still reach the window.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Игровое поле"));
+}
+
+QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
+    if (wantsDoublePictures(devicePixelRatio))
+        return QStringLiteral(":/cards2x/") + name;
+    return cardResourcePath(name);
+}
+
+QString DrawGrid::faceName(int face) {
+    if (face < 1 || face > game::Game::FaceCount)
+        return {};
+    return QString::fromUtf8(FaceNames[face - 1]);
+}
+
+QString DrawGrid::cellDescription(int col, int row) const {
+    const QString where = QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
+    const int i = game::Game::index(col, row);
+    // Asked through the picture the cell shows, so a paused board gives nothing away.
+    const QString shown = game_.cellImageName(col, row);
+    if (shown == QLatin1String("EMPTY"))
+        return where + QStringLiteral("убрана");
+    if (shown.startsWith(QLatin1String("BMP")))
+        return where + QStringLiteral("открыта: ") + faceName(game_.Cards[i]);
+    return where + QStringLiteral("рубашкой вверх");
 }
 
 void DrawGrid::DrawGrid1DrawCell(QPainter &painter, int col, int row) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // QPixmap::load goes through the pixmap cache, so a repeated picture is not decoded again.
-    if (!CardBitmap.load(cardResourcePath(game_.cellImageName(col, row))))
+    if (!CardBitmap.load(cardPicturePath(game_.cellImageName(col, row), ratio)))
         return; // a missing picture leaves the cell undrawn
+    // The double-size picture fills the same 54 logical pixels at full device resolution.
+    if (wantsDoublePictures(ratio))
+        CardBitmap.setDevicePixelRatio(2.0);
     painter.drawPixmap(col * game::Game::CellSize, row * game::Game::CellSize, CardBitmap);
 }
 
@@ -32,6 +133,18 @@ void DrawGrid::paintEvent(QPaintEvent *) {
     // Only the one-pixel column right of the last cell shows the grid's own colour.
     painter.fillRect(game::Game::Columns * game::Game::CellSize, 0, 1, height(), buttonFace());
     paintCells(painter);
+    if (frameDrawn()) {
+        // A dark outline around a bright band reads on the blue back, the white faces and the empty place.
+        const QRect cell(frame_.col * game::Game::CellSize, frame_.row * game::Game::CellSize,
+                         game::Game::CellSize, game::Game::CellSize);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.setPen(QPen(QColor(255, 215, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(cell.adjusted(2, 2, -3, -3));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(cell.adjusted(4, 4, -5, -5));
+    }
 }
 
 void DrawGrid::mouseReleaseEvent(QMouseEvent *event) {
@@ -42,6 +155,71 @@ void DrawGrid::mouseReleaseEvent(QMouseEvent *event) {
         button = game::MouseButton::Right;
     const QPoint p = event->position().toPoint();
     emit mouseUp(button, p.x(), p.y());
+}
+
+void DrawGrid::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveFrame(-1, 0);
+        break;
+    case Qt::Key_Right:
+        moveFrame(1, 0);
+        break;
+    case Qt::Key_Up:
+        moveFrame(0, -1);
+        break;
+    case Qt::Key_Down:
+        moveFrame(0, 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Until the frame is on screen there is no cell the player could mean.
+        if (frameShown_)
+            releaseOnFrame(game::MouseButton::Left);
+        break;
+    case Qt::Key_Backspace:
+        if (frameShown_)
+            releaseOnFrame(game::MouseButton::Right);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DrawGrid::moveFrame(int dCol, int dRow) {
+    // A paused board shows only backs; a frame the player cannot see should not wander either.
+    if (game_.Paused)
+        return;
+    if (!frameShown_) {
+        // The first arrow key shows the frame where it starts, so the player sees it before it moves.
+        frameShown_ = true;
+    } else {
+        frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
+        frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
+    }
+    update();
+    announce(QAccessible::Focus);
+}
+
+void DrawGrid::releaseOnFrame(game::MouseButton button) {
+    const int half = game::Game::CellSize / 2;
+    emit mouseUp(button, frame_.col * game::Game::CellSize + half, frame_.row * game::Game::CellSize + half);
+    announce(QAccessible::NameChanged);
+}
+
+void DrawGrid::announce(int type) {
+    if (!frameShown_)
+        return;
+    QAccessibleEvent event(this, static_cast<QAccessible::Event>(type));
+    event.setChild(accessibleIndex(frame_.col, frame_.row));
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace ui

@@ -10,16 +10,42 @@ class QPainter;
 namespace ui {
 
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
+//
+// Besides the mouse it takes the keyboard: the arrow keys move a frame over the cells (wrapping at the
+// edges), Space or Enter is a left release on the framed cell and Backspace a right one. Both go out
+// through mouseUp, so the game cannot tell a key from a click and applies the same rules.
 class DrawGrid : public QWidget {
     Q_OBJECT
 public:
     explicit DrawGrid(const game::Game &game, QWidget *parent = nullptr);
 
-    // Paints every cell with the given painter, through the one reused card bitmap.
+    // Paints every cell with the given painter, through the one reused card bitmap. On a device whose
+    // pixel ratio is 1.5 or more the double-size pictures are drawn into the same 54 px cells.
     void paintCells(QPainter &painter);
     void DrawGrid1DrawCell(QPainter &painter, int col, int row);
 
     const QPixmap &cardBitmap() const { return CardBitmap; }
+
+    // Whether a device of this pixel ratio gets the double-size card pictures.
+    static bool wantsDoublePictures(qreal devicePixelRatio) { return devicePixelRatio >= 1.5; }
+    // Resource path of the named card picture ("BMP10", "DECK1", "EMPTY") for that pixel ratio.
+    static QString cardPicturePath(const QString &name, qreal devicePixelRatio);
+
+    // The keyboard frame: hidden until the first arrow key, never drawn while the game is paused.
+    bool frameShown() const { return frameShown_; }
+    game::Cell frameCell() const { return frame_; }
+    // Whether a paint now would draw the frame.
+    bool frameDrawn() const { return frameShown_ && !game_.Paused; }
+
+    // Russian name of card face 1..47, as a player would call the picture.
+    static QString faceName(int face);
+    // What assistive technology reads for a cell: where it is and what lies there, in Russian.
+    QString cellDescription(int col, int row) const;
+    // Order of the cells for assistive technology: row by row, left to right.
+    static int accessibleIndex(int col, int row) { return row * game::Game::Columns + col; }
+    static game::Cell accessibleCell(int index) {
+        return {index % game::Game::Columns, index / game::Game::Columns};
+    }
 
 signals:
     void mouseUp(game::MouseButton button, int x, int y);
@@ -27,10 +53,17 @@ signals:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void moveFrame(int dCol, int dRow);
+    void releaseOnFrame(game::MouseButton button);
+    void announce(int type);
+
     const game::Game &game_;
     QPixmap CardBitmap;
+    bool frameShown_ = false;
+    game::Cell frame_{0, 0};
 };
 
 } // namespace ui

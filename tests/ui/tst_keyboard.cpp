@@ -1,0 +1,222 @@
+#include "ui/drawgrid.h"
+#include "ui/mainform.h"
+#include "ui/resources.h"
+#include "ui/startup.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+using game::Game;
+using ui::DrawGrid;
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void sequences_data();
+    void sequences();
+    void keysEmitTheMouseReleaseAtTheCellCentre();
+    void boardHasFocusAndMenuKeysStillWork();
+    void frameDrawnOnlyWhenShownAndNotPaused();
+    void accessibleCells();
+    void statusAndPlayerPanelAreReadable();
+
+private:
+    // Cells 2k and 2k+1 (0 and 1, 2 and 3 ... in column order) hold the same face.
+    void dealKnownPairs() {
+        Game &g = program->MainForm->game();
+        for (int i = 0; i < Game::CellCount; ++i)
+            g.Cards[i] = i / 2 + 1;
+    }
+    void press(const QString &sequence);
+    DrawGrid *board() { return program->MainForm->board(); }
+    QImage cellImage(const QImage &board, int col, int row) {
+        return board.copy(col * 54, row * 54, 54, 54).convertToFormat(QImage::Format_RGB32);
+    }
+    std::unique_ptr<ui::Program> program;
+};
+
+void KeyboardTest::initTestCase() {
+    ui::initApplication(*qApp);
+}
+
+void KeyboardTest::init() {
+    program = std::make_unique<ui::Program>();
+    program->MainForm->show();
+    program->MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(program->MainForm));
+    dealKnownPairs();
+}
+
+void KeyboardTest::cleanup() {
+    program.reset();
+}
+
+// Words: R L U D arrows, Sp Space, En Return, KEn keypad Enter, Bk Backspace, P the Pause command,
+// S show all cards.
+void KeyboardTest::press(const QString &sequence) {
+    const QHash<QString, Qt::Key> keys = {
+        {"R", Qt::Key_Right},  {"L", Qt::Key_Left},    {"U", Qt::Key_Up},      {"D", Qt::Key_Down},
+        {"Sp", Qt::Key_Space}, {"En", Qt::Key_Return}, {"KEn", Qt::Key_Enter}, {"Bk", Qt::Key_Backspace}};
+    for (const QString &w : sequence.split(' ', Qt::SkipEmptyParts)) {
+        if (w == "P")
+            program->MainForm->findChild<QAction *>("Pause1")->trigger();
+        else if (w == "S")
+            program->MainForm->findChild<QAction *>("ShowAllCards1")->trigger();
+        else if (keys.contains(w))
+            QTest::keyClick(board(), keys.value(w), w == "KEn" ? Qt::KeypadModifier : Qt::NoModifier);
+        else
+            QFAIL(qPrintable("unknown word " + w));
+    }
+}
+
+void KeyboardTest::sequences_data() {
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QList<int>>("revealed"); // cells face up and on the board, in column order
+    QTest::addColumn<int>("present");
+    QTest::addColumn<int>("shots");
+    QTest::addColumn<int>("frame"); // the framed cell, -1 while there is no frame
+
+    QTest::newRow("no key acts before the frame") << "Sp En KEn Bk" << QList<int>{} << 50 << 0 << -1;
+    QTest::newRow("first arrow shows the frame in place") << "R" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("any arrow shows it") << "U" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("space opens the framed card") << "R Sp" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("return opens") << "D D En" << QList<int>{1} << 50 << 0 << 1;
+    QTest::newRow("keypad enter opens") << "R KEn" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("wrap at the left edge") << "R L" << QList<int>{} << 50 << 0 << 45;
+    QTest::newRow("wrap at the right edge") << "R L R" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("wrap at the top") << "R U" << QList<int>{} << 50 << 0 << 4;
+    QTest::newRow("wrap at the bottom") << "R U D" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("a whole row round") << "R R R R R R R R R R R" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("same card twice") << "R Sp Sp" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("backspace with one open") << "R Sp Bk" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("backspace turns two back") << "R Sp R Sp Bk" << QList<int>{} << 50 << 1 << 5;
+    QTest::newRow("third card while two open") << "R Sp R Sp R Sp" << QList<int>{0, 5} << 50 << 0 << 10;
+    QTest::newRow("a pair leaves the board") << "R Sp D Sp Bk" << QList<int>{} << 48 << 1 << 1;
+    QTest::newRow("space on an empty place") << "R Sp D Sp Bk Sp U Sp" << QList<int>{} << 48 << 1 << 0;
+    QTest::newRow("pause: arrows and releases ignored")
+        << "R Sp P R Sp Bk D En P" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("play on after the pause") << "R Sp P P D Sp" << QList<int>{0, 1} << 50 << 0 << 1;
+    QTest::newRow("after show all nothing works") << "R Sp S R Sp Bk" << [] {
+        QList<int> all;
+        for (int i = 0; i < Game::CellCount; ++i)
+            all << i;
+        return all;
+    }() << 50 << 0 << 5;
+}
+
+void KeyboardTest::sequences() {
+    QFETCH(QString, sequence);
+    QFETCH(QList<int>, revealed);
+    QFETCH(int, present);
+    QFETCH(int, shots);
+    QFETCH(int, frame);
+    press(sequence);
+    const Game &g = program->MainForm->game();
+    QList<int> open;
+    int onBoard = 0;
+    for (int i = 0; i < Game::CellCount; ++i) {
+        onBoard += g.Present[i];
+        if (g.Present[i] && g.Revealed[i])
+            open << i;
+    }
+    QCOMPARE(open, revealed);
+    QCOMPARE(onBoard, present);
+    QCOMPARE(g.Shots, shots);
+    QCOMPARE(board()->frameShown(), frame >= 0);
+    if (frame >= 0)
+        QCOMPARE(Game::index(board()->frameCell().col, board()->frameCell().row), frame);
+}
+
+void KeyboardTest::keysEmitTheMouseReleaseAtTheCellCentre() {
+    QSignalSpy spy(board(), &DrawGrid::mouseUp);
+    press("R D R R Sp Bk L En");
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(0).at(0).value<game::MouseButton>(), game::MouseButton::Left);
+    QCOMPARE(spy.at(0).at(1).toInt(), 2 * 54 + 27);
+    QCOMPARE(spy.at(0).at(2).toInt(), 1 * 54 + 27);
+    QCOMPARE(spy.at(1).at(0).value<game::MouseButton>(), game::MouseButton::Right);
+    QCOMPARE(spy.at(1).at(1).toInt(), 2 * 54 + 27);
+    QCOMPARE(spy.at(2).at(1).toInt(), 1 * 54 + 27);
+    // The centre lies in the cell the hit test gives back.
+    QCOMPARE(Game::MouseToCell(spy.at(2).at(1).toInt(), spy.at(2).at(2).toInt()), (game::Cell{1, 1}));
+}
+
+void KeyboardTest::boardHasFocusAndMenuKeysStillWork() {
+    QVERIFY(board()->hasFocus());
+    QTest::keyClick(board(), Qt::Key_F3);
+    QVERIFY(program->MainForm->game().Paused);
+    QTest::keyClick(board(), Qt::Key_F3);
+    QVERIFY(!program->MainForm->game().Paused);
+    QVERIFY(board()->hasFocus());
+}
+
+void KeyboardTest::frameDrawnOnlyWhenShownAndNotPaused() {
+    const QImage back = QImage(ui::cardResourcePath("DECK1")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back); // no frame before an arrow key
+    press("R D R R");
+    QVERIFY(board()->frameDrawn());
+    QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
+    QCOMPARE(cellImage(board()->grab().toImage(), 3, 1), back); // only the framed cell
+    press("P");
+    QVERIFY(!board()->frameDrawn());
+    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back);
+    press("P");
+    QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
+}
+
+void KeyboardTest::accessibleCells() {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(board());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QCOMPARE(iface->childCount(), 50);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Игровое поле"));
+    const int cell = DrawGrid::accessibleIndex(2, 1); // the third card of the second row
+    QAccessibleInterface *c = iface->child(cell);
+    QVERIFY(c);
+    QCOMPARE(iface->indexOfChild(c), cell);
+    QCOMPARE(c->parent(), iface);
+    QCOMPARE(c->role(), QAccessible::ListItem);
+    QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: рубашкой вверх"));
+    QCOMPARE(iface->focusChild(), nullptr);
+
+    // Cell (2, 1) is index 11 in column order; its mate is 10, face 6, the robot.
+    press("R D R R Sp");
+    QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: открыта: робот"));
+    QCOMPARE(iface->focusChild(), c);
+    QVERIFY(c->state().focused);
+    QVERIFY(!iface->child(cell + 1)->state().focused);
+    QCOMPARE(iface->text(QAccessible::Description), c->text(QAccessible::Name));
+    press("P"); // a paused board gives no picture away
+    QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: рубашкой вверх"));
+    press("P U Sp Bk");
+    QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: убрана"));
+    QCOMPARE(iface->child(DrawGrid::accessibleIndex(2, 0))->text(QAccessible::Name),
+             QStringLiteral("Карта 3, ряд 1: убрана"));
+    QCOMPARE(iface->child(49)->text(QAccessible::Name), QStringLiteral("Карта 10, ряд 5: рубашкой вверх"));
+    QCOMPARE(iface->child(50), nullptr);
+}
+
+void KeyboardTest::statusAndPlayerPanelAreReadable() {
+    press("R Sp R Sp Bk");
+    for (const char *name :
+         {"TimeLabel", "ShotsLabel", "ScoreLabel", "ImaginesLabel", "lbPlayer1", "lbPlayer4"}) {
+        auto *label = program->MainForm->findChild<QLabel *>(name);
+        QVERIFY2(label, name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        QVERIFY2(iface, name);
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QVERIFY(!label->text().isEmpty());
+        QCOMPARE(iface->text(QAccessible::Name), label->text());
+    }
+    auto *shots = QAccessible::queryAccessibleInterface(program->MainForm->findChild<QLabel *>("ShotsLabel"));
+    QCOMPARE(shots->text(QAccessible::Name), QStringLiteral("Всего ходов: 1"));
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
