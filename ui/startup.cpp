@@ -48,6 +48,8 @@ void initApplication(QApplication &app) {
     // The application's title names the taskbar button and plain message boxes. It is the
     // application name rather than the display name, which some platforms append to every caption.
     QApplication::setApplicationName(QStringLiteral("Zapomnik"));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zapomnik.Zapomnik"));
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     app.setFont(baseFont());
