@@ -36,7 +36,11 @@ private:
     struct Line {
         QByteArray text;   // without its line ending
         QByteArray ending; // "\r\n", "\n" or empty for an unterminated last line
+        QString decoded;   // `text` decoded, character i from byte i, so names need no decoder per lookup
     };
+
+    static Line makeLine(const QByteArray &text, const QByteArray &ending);
+    static std::optional<QString> headerName(const Line &line);
 
     int sectionHeader(const QString &section) const;
     int sectionEnd(int header) const;
