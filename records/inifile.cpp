@@ -31,8 +31,8 @@ void trim(const QByteArray &t, qsizetype &from, qsizetype &to) {
         --to;
 }
 
-bool sameName(const QString &inFile, const QString &name) {
-    return inFile.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+bool sameName(QStringView inFile, const QString &name) {
+    return inFile.compare(QStringView(name).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -54,7 +54,11 @@ std::optional<QString> IniFile::headerName(const Line &line) {
     return line.decoded.mid(nameFrom, nameTo - nameFrom);
 }
 
-IniFile::IniFile(const QByteArray &bytes) {
+IniFile::IniFile(const QByteArray &whole) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    if (whole.startsWith(mark))
+        byteOrderMark_ = mark;
+    const QByteArray bytes = whole.mid(byteOrderMark_.size());
     // One decoder for the whole file: opening one per line or per lookup made a large file slow.
     // Windows-1251 gives one character per byte, so line i of the text is line i of the bytes.
     const QString text = decode(bytes);
@@ -105,7 +109,7 @@ int IniFile::keyLine(int header, const QString &key) const {
             continue;
         qsizetype from = 0, to = eq;
         trim(t, from, to);
-        if (sameName(lines_[i].decoded.mid(from, to - from), key))
+        if (sameName(QStringView(lines_[i].decoded).mid(from, to - from), key))
             return i;
     }
     return -1;
@@ -160,7 +164,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 }
 
 QByteArray IniFile::toBytes() const {
-    QByteArray out;
+    QByteArray out = byteOrderMark_;
     for (const Line &l : lines_)
         out += l.text + l.ending;
     return out;
