@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins
+install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang-rt-14-dev
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZAPOMNIK_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 # Leaks reported inside Qt's and the system's own libraries are theirs, not ours.
@@ -13,3 +13,15 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test
 ctest --output-on-failure -j"$(nproc)"
+cd ..
+# A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
+if command -v clang++ >/dev/null; then
+    echo "Fuzzing the ini reader for 30 s"
+    mkdir -p build-fuzz
+    if ! fuzz/run.sh 30 >build-fuzz/last-run.log 2>&1; then
+        tail -n 60 build-fuzz/last-run.log
+        echo "The fuzz target found a failing input: see build-fuzz/artifacts/" >&2
+        exit 1
+    fi
+    grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/last-run.log || true
+fi

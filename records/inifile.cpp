@@ -17,35 +17,63 @@ QByteArray encode(const QString &text) {
     return encoder.encode(text);
 }
 
-bool sameName(const QByteArray &raw, const QString &name) {
-    return decode(raw.trimmed()).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+// The blanks that QByteArray::trimmed() drops: only ASCII ones, so that 0xA0 (a letter-like
+// no-break space in Windows-1251) stays part of a name or value.
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The name between the brackets of a section line, or nothing for any other line.
-std::optional<QByteArray> headerName(const QByteArray &line) {
-    const QByteArray t = line.trimmed();
-    if (!t.startsWith('['))
-        return std::nullopt;
-    const int close = t.indexOf(']');
-    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+// Narrows [from, to) of `t` to leave out the blanks at both ends.
+void trim(const QByteArray &t, qsizetype &from, qsizetype &to) {
+    while (from < to && blank(t[from]))
+        ++from;
+    while (to > from && blank(t[to - 1]))
+        --to;
+}
+
+bool sameName(QStringView inFile, const QString &name) {
+    return inFile.compare(QStringView(name).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-IniFile::IniFile(const QByteArray &bytes) {
-    int start = 0;
+IniFile::Line IniFile::makeLine(const QByteArray &text, const QByteArray &ending) {
+    return Line{text, ending, decode(text)};
+}
+
+// The name between the brackets of a section line, or nothing for any other line.
+std::optional<QString> IniFile::headerName(const Line &line) {
+    const QByteArray &t = line.text;
+    qsizetype from = 0, to = t.size();
+    trim(t, from, to);
+    if (from == to || t[from] != '[')
+        return std::nullopt;
+    const qsizetype close = t.indexOf(']', from);
+    qsizetype nameFrom = from + 1, nameTo = close < 0 ? to : close;
+    trim(t, nameFrom, nameTo);
+    return line.decoded.mid(nameFrom, nameTo - nameFrom);
+}
+
+IniFile::IniFile(const QByteArray &whole) {
+    const QByteArray mark("\xEF\xBB\xBF");
+    if (whole.startsWith(mark))
+        byteOrderMark_ = mark;
+    const QByteArray bytes = whole.mid(byteOrderMark_.size());
+    // One decoder for the whole file: opening one per line or per lookup made a large file slow.
+    // Windows-1251 gives one character per byte, so line i of the text is line i of the bytes.
+    const QString text = decode(bytes);
+    const bool aligned = text.size() == bytes.size();
+    qsizetype start = 0;
     while (start < bytes.size()) {
-        const int lf = bytes.indexOf('\n', start);
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype end = lf < 0 ? bytes.size() : lf;
+        const bool cr = end > start && bytes[end - 1] == '\r' && lf >= 0;
+        const qsizetype length = end - start - (cr ? 1 : 0);
         Line line;
-        if (lf < 0) {
-            line.text = bytes.mid(start);
-            start = bytes.size();
-        } else {
-            const bool cr = lf > start && bytes[lf - 1] == '\r';
-            line.text = bytes.mid(start, lf - start - (cr ? 1 : 0));
-            line.ending = cr ? QByteArray("\r\n") : QByteArray("\n");
-            start = lf + 1;
-        }
+        line.text = bytes.mid(start, length);
+        line.ending = lf < 0 ? QByteArray() : cr ? QByteArray("\r\n") : QByteArray("\n");
+        line.decoded = aligned ? text.mid(start, length) : decode(line.text);
+        start = end + 1;
         lines_.append(line);
     }
     for (const Line &l : lines_) {
@@ -58,7 +86,7 @@ IniFile::IniFile(const QByteArray &bytes) {
 
 int IniFile::sectionHeader(const QString &section) const {
     for (int i = 0; i < lines_.size(); ++i) {
-        const auto name = headerName(lines_[i].text);
+        const auto name = headerName(lines_[i]);
         if (name && sameName(*name, section))
             return i;
     }
@@ -67,7 +95,7 @@ int IniFile::sectionHeader(const QString &section) const {
 
 int IniFile::sectionEnd(int header) const {
     int i = header + 1;
-    while (i < lines_.size() && !headerName(lines_[i].text))
+    while (i < lines_.size() && !headerName(lines_[i]))
         ++i;
     return i;
 }
@@ -76,8 +104,12 @@ int IniFile::keyLine(int header, const QString &key) const {
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
         const QByteArray &t = lines_[i].text;
-        const int eq = t.indexOf('=');
-        if (eq >= 0 && sameName(t.left(eq), key))
+        const qsizetype eq = t.indexOf('=');
+        if (eq < 0)
+            continue;
+        qsizetype from = 0, to = eq;
+        trim(t, from, to);
+        if (sameName(QStringView(lines_[i].decoded).mid(from, to - from), key))
             return i;
     }
     return -1;
@@ -91,11 +123,14 @@ std::optional<QString> IniFile::find(const QString &section, const QString &key)
     if (at < 0)
         return std::nullopt;
     const QByteArray &t = lines_[at].text;
-    QByteArray v = t.mid(t.indexOf('=') + 1).trimmed();
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
+    qsizetype from = t.indexOf('=') + 1, to = t.size();
+    trim(t, from, to);
+    if (to - from >= 2 && (t[from] == '"' || t[from] == '\'') && t[to - 1] == t[from]) {
+        ++from;
+        --to;
+    }
     // In Windows-1251 a character is one byte, so the byte limit of the reader is a character limit.
-    return decode(v.left(MaxValueLength));
+    return lines_[at].decoded.mid(from, qMin<qsizetype>(to - from, MaxValueLength));
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const {
@@ -105,7 +140,7 @@ QString IniFile::value(const QString &section, const QString &key, const QString
 void IniFile::insertLine(int at, const QByteArray &text) {
     if (at > 0 && lines_[at - 1].ending.isEmpty())
         lines_[at - 1].ending = newLine_;
-    lines_.insert(at, Line{text, newLine_});
+    lines_.insert(at, makeLine(text, newLine_));
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value) {
@@ -119,7 +154,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const int at = keyLine(header, key);
     if (at >= 0) {
         Line &line = lines_[at];
-        line.text = line.text.left(line.text.indexOf('=')).trimmed() + '=' + encodedValue;
+        line = makeLine(line.text.left(line.text.indexOf('=')).trimmed() + '=' + encodedValue, line.ending);
         return;
     }
     int last = sectionEnd(header) - 1;
@@ -129,7 +164,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 }
 
 QByteArray IniFile::toBytes() const {
-    QByteArray out;
+    QByteArray out = byteOrderMark_;
     for (const Line &l : lines_)
         out += l.text + l.ending;
     return out;

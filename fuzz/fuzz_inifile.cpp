@@ -1,0 +1,273 @@
+// Feeds arbitrary bytes to the ini reader as a settings file, reads the program's keys (and some
+// others, in other letter cases), writes values made from the input back, and reads them again.
+// Any broken expectation aborts, so libFuzzer keeps the input that shows it.
+
+#include "records/errorsink.h"
+#include "records/inifile.h"
+#include "records/settings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+
+using records::IniFile;
+
+namespace {
+
+#define CHECK(cond)                                                                                          \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "broken: %s (line %d)\n", #cond, __LINE__);                                 \
+            std::abort();                                                                                    \
+        }                                                                                                    \
+    } while (0)
+
+QString decode(const QByteArray &bytes) {
+    QStringDecoder decoder("windows-1251");
+    return decoder.decode(bytes);
+}
+
+QByteArray encode(const QString &text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+// What a reader returns for a value written as `value`: blanks dropped, one pair of matching quotes
+// dropped, at most 2047 characters.
+QString asRead(const QString &value) {
+    QByteArray v = encode(value).trimmed();
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return decode(v.left(IniFile::MaxValueLength));
+}
+
+struct Probe {
+    QString section, key;
+};
+
+// The program's own keys, some in other letter cases, and a few that are not its own.
+QList<Probe> probes() {
+    QList<Probe> p;
+    const QString stats = QStringLiteral("Статистика"), best = QStringLiteral("Лучшие игроки");
+    for (const char *k : {"StИгры", "StОчки", "StХоды", "StСекунд"})
+        p.append({stats, QString::fromUtf8(k)});
+    p.append({QStringLiteral("Цвет карт"), QStringLiteral("Текущий")});
+    for (int n = 1; n <= 5; ++n)
+        for (const char *k : {"TopИмя", "TopОчки", "TopСекунды", "TopХоды"})
+            p.append({best, QString::fromUtf8(k) + QString::number(n)});
+    p.append({best, QStringLiteral("КРУТО!")});
+    p.append({QStringLiteral("Звук"), QStringLiteral("Активный")});
+    p.append({QStringLiteral("СТАТИСТИКА"), QStringLiteral("stигры")});
+    p.append({QStringLiteral("лучшие ИГРОКИ"), QStringLiteral("topимя1")});
+    p.append({QStringLiteral("звук"), QStringLiteral("АКТИВНЫЙ")});
+    p.append({QStringLiteral("a"), QStringLiteral("b")});
+    p.append({QStringLiteral("A"), QStringLiteral("B")});
+    p.append({QStringLiteral(" a "), QStringLiteral(" b ")});
+    return p;
+}
+
+struct Lines {
+    QList<QByteArray> text, ending;
+};
+
+Lines split(const QByteArray &bytes) {
+    Lines l;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype lf = bytes.indexOf('\n', start);
+        if (lf < 0) {
+            l.text.append(bytes.mid(start));
+            l.ending.append(QByteArray());
+            break;
+        }
+        const bool cr = lf > start && bytes[lf - 1] == '\r';
+        l.text.append(bytes.mid(start, lf - start - (cr ? 1 : 0)));
+        l.ending.append(cr ? "\r\n" : "\n");
+        start = lf + 1;
+    }
+    return l;
+}
+
+// A value made from the input: a slice of it with the line breaks taken out (the program's fields
+// admit none), sometimes wrapped in blanks or quotes so the reading rules have work to do.
+QString valueFrom(const QByteArray &data, unsigned seed) {
+    if (data.isEmpty())
+        return QString();
+    const qsizetype from = seed % data.size();
+    const qsizetype length = (seed / 7) % 40 + ((seed % 11 == 0) ? 2100 : 0);
+    QByteArray v = data.mid(from, length);
+    v.replace('\n', ' ');
+    QString s = decode(v);
+    switch (seed % 5) {
+    case 0:
+        return QStringLiteral("  ") + s + QStringLiteral("\t");
+    case 1:
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    case 2:
+        return QStringLiteral("Ёжик ") + s;
+    default:
+        return s;
+    }
+}
+
+struct Collect : records::ErrorSink {
+    int count = 0;
+    void error(const QString &) override { ++count; }
+};
+
+bool sameSettings(const records::Settings &a, const records::Settings &b) {
+    return a.statGames == b.statGames && a.statShots == b.statShots && a.statSeconds == b.statSeconds &&
+           a.statScore == b.statScore && a.topNames == b.topNames && a.topScores == b.topScores &&
+           a.topSeconds == b.topSeconds && a.topShots == b.topShots && a.wiseWords == b.wiseWords &&
+           a.sound == b.sound && a.cardColour == b.cardColour;
+}
+
+bool hasCarriageReturn(const records::Settings &s) {
+    for (const auto *table : {&s.topNames, &s.topScores, &s.topSeconds, &s.topShots})
+        for (const QString &v : *table)
+            if (v.contains(QLatin1Char('\r')))
+                return true;
+    return s.wiseWords.contains(QLatin1Char('\r'));
+}
+
+records::Settings asReadSettings(records::Settings s) {
+    for (auto *table : {&s.topNames, &s.topScores, &s.topSeconds, &s.topShots})
+        for (QString &v : *table)
+            v = asRead(v);
+    s.wiseWords = asRead(s.wiseWords);
+    return s;
+}
+
+void checkIniFile(const QByteArray &bytes) {
+    const IniFile ini(bytes);
+    // An untouched file goes back byte for byte.
+    CHECK(ini.toBytes() == bytes);
+
+    const QList<Probe> all = probes();
+    std::map<std::pair<QString, QString>, std::optional<QString>> before;
+    for (const Probe &p : all) {
+        const std::optional<QString> v = ini.find(p.section, p.key);
+        if (v) {
+            CHECK(v->size() <= IniFile::MaxValueLength);
+            CHECK(ini.value(p.section, p.key, QStringLiteral("default")) == *v);
+        } else {
+            CHECK(ini.value(p.section, p.key, QStringLiteral("default")) == QStringLiteral("default"));
+        }
+        // Letter case of the names does not matter.
+        CHECK(ini.find(p.section.toUpper(), p.key.toLower()) == v);
+        before[{p.section.trimmed().toCaseFolded(), p.key.trimmed().toCaseFolded()}] = v;
+    }
+
+    // Write some of the keys with values made from the input.
+    IniFile changed = ini;
+    unsigned seed = 2166136261u;
+    for (char c : bytes)
+        seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::map<std::pair<QString, QString>, QString> written;
+    int rewritten = 0;
+    const int writes = int(seed % 8) + 1;
+    for (int i = 0; i < writes; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const Probe &p = all[(seed >> 8) % all.size()];
+        const QString v = valueFrom(bytes, seed >> 4);
+        const auto id = std::make_pair(p.section.trimmed().toCaseFolded(), p.key.trimmed().toCaseFolded());
+        if (before[id] && !written.count(id))
+            ++rewritten;
+        changed.setValue(p.section, p.key, v);
+        written[id] = v;
+    }
+
+    const QByteArray out = changed.toBytes();
+    const IniFile reread(out);
+    CHECK(reread.toBytes() == out);
+    for (const Probe &p : all) {
+        const auto id = std::make_pair(p.section.trimmed().toCaseFolded(), p.key.trimmed().toCaseFolded());
+        const std::optional<QString> now = changed.find(p.section, p.key);
+        // What the object answers is what the file it writes answers.
+        if (reread.find(p.section, p.key) != now && qEnvironmentVariableIsSet("FUZZ_DEBUG"))
+            std::fprintf(stderr, "%s/%s: [%s] vs [%s]\n%s\n", qPrintable(p.section), qPrintable(p.key),
+                         qPrintable(now.value_or("-")),
+                         qPrintable(reread.find(p.section, p.key).value_or("-")), out.toHex(' ').constData());
+        CHECK(reread.find(p.section, p.key) == now);
+        const auto w = written.find(id);
+        if (w != written.end())
+            CHECK(now == asRead(w->second));
+        else
+            CHECK(now == before[id]);
+    }
+
+    // Lines not written stay byte for byte: every line of the input is still there, but for the
+    // rewritten key lines. (Order is left to the reads above: a lookup would notice a moved line.)
+    std::map<QByteArray, int> count;
+    const Lines a = split(bytes), b = split(out);
+    // A carriage return that ended an unterminated last line joins the line end added after it.
+    const auto counted = [](QByteArray t) {
+        while (t.endsWith('\r'))
+            t.chop(1);
+        return t;
+    };
+    for (const QByteArray &t : a.text)
+        ++count[counted(t)];
+    for (const QByteArray &t : b.text)
+        --count[counted(t)];
+    int missing = 0;
+    for (const auto &c : count)
+        if (c.second > 0) {
+            missing += c.second;
+            if (qEnvironmentVariableIsSet("FUZZ_DEBUG"))
+                std::fprintf(stderr, "lost line: %s\n", c.first.toHex(' ').constData());
+        }
+    CHECK(missing <= rewritten);
+}
+
+// The whole load and save of the program through a real file.
+void checkSettingsFile(const QByteArray &bytes, const QString &path) {
+    {
+        QFile f(path);
+        CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        CHECK(f.write(bytes) == bytes.size());
+    }
+    records::Settings loaded;
+    Collect loadErrors;
+    records::loadSettings(loaded, path, loadErrors);
+    CHECK(loadErrors.count <= 4); // at most one report per statistics value
+
+    Collect saveErrors;
+    CHECK(records::saveSettings(loaded, path, saveErrors));
+    CHECK(saveErrors.count == 0);
+    QFile f(path);
+    CHECK(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    CHECK(saved == records::composeSettings(loaded, bytes));
+    // Saving the same values again changes nothing. Not for a value ending in a carriage return
+    // (only quotes in the file can give one): written before the line end, it becomes part of it.
+    if (!hasCarriageReturn(loaded))
+        CHECK(records::composeSettings(loaded, saved) == saved);
+
+    records::Settings again;
+    Collect againErrors;
+    records::loadSettings(again, path, againErrors);
+    CHECK(againErrors.count == 0);
+    CHECK(sameSettings(again, asReadSettings(loaded)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static QTemporaryDir dir;
+    static const QString path = dir.filePath(QStringLiteral("Zpk.ini"));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkIniFile(bytes);
+    checkSettingsFile(bytes, path);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the fuzz target of the ini reader with clang (libFuzzer, AddressSanitizer, UBSan) and runs it.
+#   fuzz/run.sh [seconds] [extra libFuzzer options...]     default 30 s
+# The seed corpus in fuzz/corpus is read only; what the run learns goes to build-fuzz/corpus, and an
+# input that breaks an expectation is written to build-fuzz/artifacts/ and ends the run with failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+shift || true
+cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)" >/dev/null
+mkdir -p build-fuzz/corpus build-fuzz/artifacts
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+exec build-fuzz/fuzz_inifile -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix=build-fuzz/artifacts/ "$@" build-fuzz/corpus fuzz/corpus

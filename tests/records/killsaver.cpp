@@ -1,0 +1,30 @@
+// Helper of the kill test: saves two different sets of settings to the file named on the command
+// line, one after the other, until it is killed. The test knows both contents and checks that a kill
+// at any moment leaves one of them whole.
+
+#include "killcontent.h"
+#include "records/settings.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+struct Quiet : records::ErrorSink {
+    void error(const QString &message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2)
+        return 2;
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const records::Settings a = killTestContent(0), b = killTestContent(1);
+    Quiet errors;
+    for (;;) {
+        if (!records::saveSettings(a, path, errors) || !records::saveSettings(b, path, errors))
+            return 1;
+    }
+}
