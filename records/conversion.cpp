@@ -1,7 +1,6 @@
 #include "records/conversion.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "records/cp1251.h"
 
 namespace records {
 
@@ -36,13 +35,9 @@ QString notAnIntegerMessage(const QString &text) {
 }
 
 bool fitsWindows1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return false;
-    // A round trip catches anything the encoder quietly replaced.
-    QStringDecoder decoder("windows-1251");
-    return QString(decoder.decode(bytes)) == text;
+    bool ok = true;
+    encodeCp1251(text, &ok);
+    return ok;
 }
 
 } // namespace records

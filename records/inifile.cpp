@@ -1,20 +1,17 @@
 #include "records/inifile.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "records/cp1251.h"
 
 namespace records {
 
 namespace {
 
 QString decode(const QByteArray &bytes) {
-    QStringDecoder decoder("windows-1251");
-    return decoder.decode(bytes);
+    return decodeCp1251(bytes);
 }
 
 QByteArray encode(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
+    return encodeCp1251(text);
 }
 
 // The blanks that QByteArray::trimmed() drops: only ASCII ones, so that 0xA0 (a letter-like

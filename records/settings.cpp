@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -35,6 +36,18 @@ qint32 readStat(const IniFile &ini, const QString &key, ErrorSink &errors) {
         return 0;
     }
     return v;
+}
+
+// A save killed between naming its temporary file and putting it in place leaves that file behind
+// ("Zpk.ini." and six characters); the next good save clears such leftovers away.
+void removeStrayTemporaries(const QString &path) {
+    const QFileInfo target(path);
+    const QRegularExpression stray(QStringLiteral("^") + QRegularExpression::escape(target.fileName()) +
+                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo &f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (stray.match(f.fileName()).hasMatch())
+            QFile::remove(f.absoluteFilePath());
 }
 
 } // namespace
@@ -125,6 +138,8 @@ bool saveSettings(const Settings &s, const QString &path, ErrorSink &errors) {
     }
     if (!ok)
         errors.error(writeError());
+    else
+        removeStrayTemporaries(path);
     return ok;
 }
 

@@ -55,7 +55,16 @@ void KillTest::killedSaveLeavesOldOrNewContent() {
             qPrintable(QStringLiteral("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
         (now == a ? sawA : sawB)++;
     }
-    // Nothing left behind by the killed saves: only the file itself is in the folder.
+    // A kill between naming the temporary file and putting it in place can leave it behind; the next
+    // good save clears it away, so nothing accumulates: afterwards only the file itself is there.
+    {
+        struct Quiet : records::ErrorSink {
+            int errors = 0;
+            void error(const QString &) override { ++errors; }
+        } sink;
+        QVERIFY(records::saveSettings(killTestContent(0), path, sink));
+        QCOMPARE(sink.errors, 0);
+    }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("Zpk.ini")});
     // The kills landed both before and after the saver's first commit, so both outcomes were met.

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace records {
+
+// The Windows-1251 (Cyrillic) code page, one byte per character. A table of our own: it is all the
+// settings file needs, and it keeps the character-set library out of the program's start-up.
+QString decodeCp1251(const QByteArray &bytes);
+
+// Characters the code page has no byte for become 0x1A (one per character) and clear `*ok`.
+QByteArray encodeCp1251(const QString &text, bool *ok = nullptr);
+
+} // namespace records
