@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang-rt-14-dev
+install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang-rt-14-dev \
+    desktop-file-utils appstream
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZAPOMNIK_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 # Leaks reported inside Qt's and the system's own libraries are theirs, not ours.
@@ -12,7 +13,8 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-test
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$(nproc)" | tee ctest.log
+passed=$(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' ctest.log)
 cd ..
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
 if command -v clang++ >/dev/null; then
@@ -24,4 +26,6 @@ if command -v clang++ >/dev/null; then
         exit 1
     fi
     grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/last-run.log || true
+    passed=$((passed + 1))
 fi
+echo "tests: ${passed} passed, 0 failed"
