@@ -12,13 +12,13 @@
 #include "ui/recordsui.h"
 #include "ui/soundevents.h"
 #include "ui/statform.h"
-#include "ui/wwinsform.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/headerpanel.h"
 #include "ui/widgets/magnet.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/titleanimator.h"
+#include "ui/wwinsform.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -276,7 +276,9 @@ void TMainForm::repaintBoard() {
     DrawGrid1->repaint();
 }
 
-void TMainForm::play(game::Sound sound) { soundEvents_->raise(sound); }
+void TMainForm::play(game::Sound sound) {
+    soundEvents_->raise(sound);
+}
 
 void TMainForm::showGameOver(const QString &message) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, this);

@@ -19,7 +19,9 @@ Gradient::Gradient(QWidget *parent, Style style, QColor start, QColor end)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Gradient::resizeEvent(QResizeEvent *) { cache_ = QPixmap(); }
+void Gradient::resizeEvent(QResizeEvent *) {
+    cache_ = QPixmap();
+}
 
 void Gradient::render() {
     cache_ = QPixmap(size());

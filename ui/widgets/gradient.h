@@ -12,8 +12,8 @@ class Gradient : public QWidget {
 public:
     enum class Style { Horizontal, RoundedRects };
 
-    explicit Gradient(QWidget *parent = nullptr, Style style = Style::Horizontal, QColor start = QColor(166, 202, 240),
-                      QColor end = QColor(0, 0, 255));
+    explicit Gradient(QWidget *parent = nullptr, Style style = Style::Horizontal,
+                      QColor start = QColor(166, 202, 240), QColor end = QColor(0, 0, 255));
 
     Style style() const { return style_; }
     QColor startColor() const { return start_; }
