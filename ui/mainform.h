@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -53,8 +52,6 @@ public:
     QTimer &clock() { return Timer1; }
     bool soundOn() const;
     records::Settings &settings() { return settings_; }
-    // Plays a sound the option may silence; the record entry windows raise theirs through it too.
-    void playSilenceable(game::Sound sound) { play(sound); }
 
     // GameHost
     void statusChanged() override;

@@ -22,9 +22,10 @@ Program::Program(SoundPlayer *sound) {
     main_ = std::make_unique<TMainForm>(sound);
     MainForm = main_.get();
     QHelpForm = new TQHelpForm(MainForm);
+    // The record entry windows' cheer obeys the sound option like every other sound.
     TMainForm *mainForm = MainForm;
     records_ = std::make_unique<RecordsUi>(
-        MainForm->settings(), [mainForm](game::Sound s) { mainForm->playSilenceable(s); }, MainForm);
+        MainForm->settings(), [mainForm](game::Sound s) { mainForm->play(s); }, MainForm);
     Records = records_.get();
     NamesForm = new TNamesForm(MainForm);
     MultiEndForm = new TMultiEndForm(MainForm);
