@@ -23,6 +23,9 @@ int main(int argc, char **argv) {
     const QString path = QString::fromLocal8Bit(argv[1]);
     const records::Settings a = killTestContent(0), b = killTestContent(1);
     Quiet errors;
+    // The test times its kill from here, so a slow start of the process cannot hide the saves.
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
     for (;;) {
         if (!records::saveSettings(a, path, errors) || !records::saveSettings(b, path, errors))
             return 1;

@@ -42,6 +42,7 @@ void KillTest::killedSaveLeavesOldOrNewContent() {
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         saver.start();
         QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
+        QVERIFY(saver.waitForReadyRead(10000)); // the saver is about to start saving
         QThread::usleep(random.bounded(20001));
         QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
         QVERIFY(saver.waitForFinished());
