@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ui {
 
@@ -93,17 +92,10 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     }
     markPlace(0);
 
-    auto *reset = new QPushButton(QIcon(resetPicture()), QStringLiteral("&Сброс"), this);
-    reset->setObjectName(QStringLiteral("BitBtn2"));
-    reset->setGeometry(5, 225, 75, 25);
-    reset->setIconSize(QSize(17, 17));
-    reset->setAutoDefault(false);
+    auto *reset = resetButton(this, QStringLiteral("&Сброс"), QRect(5, 225, 75, 25));
     connect(reset, &QPushButton::clicked, this, &TBPForm::BitBtn2Click);
 
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(260, 225, 75, 25);
-    ok->setDefault(true);
+    auto *ok = okButton(this, QPoint(260, 225));
     connect(ok, &QPushButton::clicked, this, &TBPForm::BitBtn1Click);
 }
 

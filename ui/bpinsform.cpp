@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ui {
 
@@ -46,10 +45,7 @@ TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
     edit1_->setPalette(pal);
     edit1_->setValidator(new Cp1251Validator(edit1_));
 
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(180, 115, 75, 25);
-    ok->setDefault(true);
+    auto *ok = okButton(this, QPoint(180, 115));
     connect(ok, &QPushButton::clicked, this, &TBPInsForm::BitBtn1Click);
 
     FormCreate();

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ui {
 
@@ -52,11 +51,7 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
 
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(127, 115, 75, 25);
-    ok->setDefault(true);
-    ok->setAutoDefault(false);
+    auto *ok = okButton(this, QPoint(127, 115));
     connect(ok, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
 

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ui {
 
@@ -74,11 +73,7 @@ TNamesForm::TNamesForm(QWidget *parent) : QDialog(parent) {
         edits_[i] = edit;
     }
 
-    okButton_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    okButton_->setObjectName(QStringLiteral("BitBtn1"));
-    okButton_->setGeometry(131, 195, 75, 25);
-    okButton_->setDefault(true);
-    okButton_->setAutoDefault(false);
+    okButton_ = okButton(this, QPoint(131, 195));
     connect(okButton_, &QPushButton::clicked, this, &TNamesForm::BitBtn1Click);
 
     // Qt skips disabled widgets in the focus chain, so the order only needs stating once.

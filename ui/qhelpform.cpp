@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlockFormat>
@@ -190,10 +189,7 @@ TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
     JvGradient1->setObjectName(QStringLiteral("JvGradient1"));
     JvGradient1->setGeometry(0, 286, 283, 41);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(200, 295, 75, 25);
-    BitBtn1->setDefault(true);
+    BitBtn1 = okButton(this, QPoint(200, 295));
     connect(BitBtn1, &QPushButton::clicked, this, &TQHelpForm::BitBtn1Click);
 
     // The OK button comes first in the tab order, so it holds the focus when the window opens.

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QPushButton>
 
 namespace ui {
 
@@ -29,6 +30,15 @@ QPixmap resetPicture() {
     p.setBrush(QColor(255, 230, 0));
     p.drawPolygon(star);
     return pm;
+}
+
+QPushButton *resetButton(QWidget *parent, const QString &caption, QRect geometry) {
+    auto *reset = new QPushButton(QIcon(resetPicture()), caption, parent);
+    reset->setObjectName(QStringLiteral("BitBtn2"));
+    reset->setGeometry(geometry);
+    reset->setIconSize(QSize(17, 17));
+    reset->setAutoDefault(false);
+    return reset;
 }
 
 } // namespace ui

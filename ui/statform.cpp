@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <limits>
 
 namespace ui {
@@ -52,17 +51,10 @@ TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(par
     neScore_ = numberField(this, "neScore", 100);
     line(this, "Bevel1", 130);
 
-    auto *reset = new QPushButton(QIcon(resetPicture()), QStringLiteral("&Сбросить"), this);
-    reset->setObjectName(QStringLiteral("BitBtn2"));
-    reset->setGeometry(10, 145, 79, 25);
-    reset->setIconSize(QSize(17, 17));
-    reset->setAutoDefault(false);
+    auto *reset = resetButton(this, QStringLiteral("&Сбросить"), QRect(10, 145, 79, 25));
     connect(reset, &QPushButton::clicked, this, &TStatForm::BitBtn2Click);
 
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(140, 145, 75, 25);
-    ok->setDefault(true);
+    auto *ok = okButton(this, QPoint(140, 145));
     connect(ok, &QPushButton::clicked, this, &TStatForm::BitBtn1Click);
 }
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ui {
 
@@ -61,10 +60,7 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
         274 - 2 * 7);
     edit2_ = field(this, "Edit2", 130, 50, Qt::red);
 
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(196, 180, 75, 25);
-    ok->setDefault(true);
+    auto *ok = okButton(this, QPoint(196, 180));
     connect(ok, &QPushButton::clicked, this, &TWWInsForm::BitBtn1Click);
 
     FormCreate();

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace ui {
@@ -39,6 +41,16 @@ QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int 
     l->move(left, top);
     l->adjustSize();
     return l;
+}
+
+QPushButton *okButton(QWidget *window, QPoint topLeft) {
+    auto *ok = new QPushButton(window->style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
+                               window);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setGeometry(QRect(topLeft, QSize(75, 25)));
+    ok->setDefault(true);
+    ok->setAutoDefault(false); // the default stays with OK whichever control has the focus
+    return ok;
 }
 
 void centreOnScreen(QWidget *window) {

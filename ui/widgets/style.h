@@ -8,6 +8,8 @@
 class QWidget;
 class QDialog;
 class QLabel;
+class QPushButton;
+class QPoint;
 
 namespace ui {
 
@@ -27,6 +29,9 @@ void setupFixedDialog(QDialog *dialog, const QString &caption, QSize clientSize)
 
 // A label sized to its text at the given place, named for tests and the pointer list.
 QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top);
+
+// The window's OK button "BitBtn1": 75 x 25 at `topLeft`, with the standard OK picture, pressed by Enter.
+QPushButton *okButton(QWidget *window, QPoint topLeft);
 
 // Places a top-level window in the middle of the screen it is on.
 void centreOnScreen(QWidget *window);
