@@ -2,7 +2,6 @@
 
 #include "records/besttable.h"
 #include "ui/boxerrorsink.h"
-#include "ui/cp1251validator.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
@@ -26,24 +25,9 @@ TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     bevel->setGeometry(5, 5, 251, 96);
 
-    auto *l1 = new QLabel(QStringLiteral("Вы набрали хорошие очки!"), this);
-    l1->setObjectName(QStringLiteral("Label1"));
-    l1->move(15, 15);
-    l1->adjustSize();
-    auto *l2 = new QLabel(QStringLiteral("Пожалуйста, введите ваше имя."), this);
-    l2->setObjectName(QStringLiteral("Label2"));
-    l2->move(15, 30);
-    l2->adjustSize();
-
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setGeometry(15, 60, 231, 21);
-    edit1_->setMaxLength(25);
-    edit1_->setFont(baseFont(true));
-    QPalette pal = edit1_->palette();
-    pal.setColor(QPalette::Text, QColor(0, 0, 128));
-    edit1_->setPalette(pal);
-    edit1_->setValidator(new Cp1251Validator(edit1_));
+    placedLabel(this, "Label1", QStringLiteral("Вы набрали хорошие очки!"), 15, 15);
+    placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
+    edit1_ = addField("Edit1", 60, 25, QColor(0, 0, 128));
 
     auto *ok = okButton(this, QPoint(180, 115));
     connect(ok, &QPushButton::clicked, this, &TBPInsForm::BitBtn1Click);

@@ -1,9 +1,11 @@
 #include "ui/entrywindow.h"
 
 #include "ui/bpform.h"
+#include "ui/cp1251validator.h"
 #include "ui/widgets/style.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace ui {
 
@@ -35,6 +37,19 @@ void EntryWindow::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QLineEdit *EntryWindow::addField(const char *name, int top, int maxLength, const QColor &colour) {
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(15, top, 231, 21);
+    e->setMaxLength(maxLength);
+    e->setFont(baseFont(true));
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, colour);
+    e->setPalette(pal);
+    e->setValidator(new Cp1251Validator(e));
+    return e;
 }
 
 void EntryWindow::showTableAndClose(int place) {

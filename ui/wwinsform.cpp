@@ -1,7 +1,6 @@
 #include "ui/wwinsform.h"
 
 #include "records/besttable.h"
-#include "ui/cp1251validator.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
@@ -24,19 +23,6 @@ void fitWidth(QLabel *l, int maxWidth) {
     l->adjustSize();
 }
 
-QLineEdit *field(QWidget *parent, const char *name, int top, int maxLength, const QColor &colour) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(15, top, 231, 21);
-    e->setMaxLength(maxLength);
-    e->setFont(baseFont(true));
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Text, colour);
-    e->setPalette(pal);
-    e->setValidator(new Cp1251Validator(e));
-    return e;
-}
-
 } // namespace
 
 TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
@@ -54,11 +40,11 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
 
     placedLabel(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
     placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
-    edit1_ = field(this, "Edit1", 60, 25, QColor(0, 0, 128));
+    edit1_ = addField("Edit1", 60, 25, QColor(0, 0, 128));
     fitWidth(
         placedLabel(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100),
         274 - 2 * 7);
-    edit2_ = field(this, "Edit2", 130, 50, Qt::red);
+    edit2_ = addField("Edit2", 130, 50, Qt::red);
 
     auto *ok = okButton(this, QPoint(196, 180));
     connect(ok, &QPushButton::clicked, this, &TWWInsForm::BitBtn1Click);
