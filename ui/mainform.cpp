@@ -13,6 +13,7 @@
 #include "ui/soundevents.h"
 #include "ui/statform.h"
 #include "ui/widgets/bevel.h"
+#include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/headerpanel.h"
 #include "ui/widgets/magnet.h"
@@ -315,11 +316,6 @@ void TMainForm::New1Click() {
 }
 
 void TMainForm::Pause1Click() {
-    // The command may only act while enabled; QAction already drops a disabled shortcut.
-    if (!game_.status().pauseEnabled) {
-        Pause1->setChecked(game_.status().pauseChecked);
-        return;
-    }
     game_.Pause1Click();
 }
 
@@ -369,16 +365,11 @@ void TMainForm::playerCountChosen(QAction *item) {
         return;
     // The group has already moved the mark; it goes back unless the player confirms.
     playerItems[markedPlayers_ - 1]->setChecked(true);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), QStringLiteral("Начать новую игру?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes)
+    if (!confirm(this, QStringLiteral("Начать новую игру?")))
         return;
     markedPlayers_ = chosen;
     playerItems[chosen - 1]->setChecked(true);
-    game_.setPlayerCount(chosen);
-    MultiPanel->setVisible(chosen > 1);
+    game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
     game_.New1Click();
 }
 
