@@ -46,8 +46,7 @@ void setColour(QLabel *l, const QColor &colour) {
 TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("BPForm"));
     setupFixedDialog(this, QStringLiteral("Лучшие игроки"), QSize(341, 259));
-    auto *back = new Gradient(this);
-    back->setGeometry(rect());
+    gradientBackground(this);
 
     panel_ = new QFrame(this);
     panel_->setObjectName(QStringLiteral("Panel1"));

@@ -17,8 +17,7 @@ TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
     : EntryWindow(settings, bestPlayers, std::move(play), parent) {
     setObjectName(QStringLiteral("BPInsForm"));
     setupFixedDialog(this, QStringLiteral("Очки"), QSize(260, 150));
-    auto *back = new Gradient(this);
-    back->setGeometry(rect());
+    gradientBackground(this);
 
     auto *bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel2"));

@@ -37,9 +37,7 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MultiEndForm"));
     setupFixedDialog(this, QStringLiteral("Конец игры"), QSize(205, 142));
 
-    auto *gradient = new Gradient(this, Gradient::Style::Horizontal, SkyBlue, PureBlue);
-    gradient->setObjectName(QStringLiteral("JvGradient1"));
-    gradient->setGeometry(0, 0, 205, 142);
+    gradientBackground(this);
 
     auto *label = new QLabel(QStringLiteral("Игра окончена!   Конечные результаты:"), this);
     label->setObjectName(QStringLiteral("Label1"));

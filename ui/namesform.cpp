@@ -40,9 +40,7 @@ TNamesForm::TNamesForm(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NamesForm"));
     setupFixedDialog(this, QStringLiteral("Имена"), QSize(209, 231));
 
-    auto *gradient = new Gradient(this, Gradient::Style::Horizontal, SkyBlue, PureBlue);
-    gradient->setObjectName(QStringLiteral("JvGradient1"));
-    gradient->setGeometry(0, 0, 209, 231);
+    gradientBackground(this);
 
     auto *title = new QLabel(QStringLiteral("Пожалуйста, введите Ваши имена:"), this);
     title->setObjectName(QStringLiteral("Title"));

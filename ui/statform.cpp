@@ -37,8 +37,7 @@ void line(QWidget *parent, const char *name, int top) {
 TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("StatForm"));
     setupFixedDialog(this, QStringLiteral("Статистика"), QSize(226, 179));
-    auto *back = new Gradient(this);
-    back->setGeometry(rect());
+    gradientBackground(this);
 
     placedLabel(this, "Label1", QStringLiteral("Сыграно игр"), 10, 15);
     neGames_ = numberField(this, "neGames", 10);

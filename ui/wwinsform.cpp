@@ -1,6 +1,7 @@
 #include "ui/wwinsform.h"
 
 #include "records/besttable.h"
+#include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
@@ -11,27 +12,12 @@
 
 namespace ui {
 
-namespace {
-
-// The long line was laid out for a narrow face; a wider fallback face is condensed to keep it inside.
-void fitWidth(QLabel *l, int maxWidth) {
-    if (l->width() <= maxWidth)
-        return;
-    QFont f = l->font();
-    f.setStretch(qMax(50, 100 * maxWidth / l->width()));
-    l->setFont(f);
-    l->adjustSize();
-}
-
-} // namespace
-
 TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
                        std::function<void(game::Sound)> play, QWidget *parent)
     : EntryWindow(settings, bestPlayers, std::move(play), parent) {
     setObjectName(QStringLiteral("WWInsForm"));
     setupFixedDialog(this, QStringLiteral("Счет"), QSize(274, 213));
-    auto *back = new Gradient(this);
-    back->setGeometry(rect());
+    gradientBackground(this);
 
     auto *bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));
@@ -41,9 +27,11 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
     placedLabel(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
     placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
     edit1_ = addField("Edit1", 60, 25, QColor(0, 0, 128));
-    fitWidth(
-        placedLabel(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100),
-        274 - 2 * 7);
+    // The long line was laid out for a narrow face; a wider fallback face is condensed to keep it inside.
+    QLabel *wiseWordsPrompt =
+        placedLabel(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100);
+    fitTextToWidth(wiseWordsPrompt, 274 - 2 * 7);
+    wiseWordsPrompt->adjustSize();
     edit2_ = addField("Edit2", 130, 50, Qt::red);
 
     auto *ok = okButton(this, QPoint(196, 180));

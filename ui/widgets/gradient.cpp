@@ -56,4 +56,11 @@ void Gradient::paintEvent(QPaintEvent *) {
     QPainter(this).drawPixmap(0, 0, cache_);
 }
 
+Gradient *gradientBackground(QWidget *window) {
+    auto *back = new Gradient(window, Gradient::Style::Horizontal, QColor(166, 202, 240), QColor(0, 0, 255));
+    back->setObjectName(QStringLiteral("JvGradient1"));
+    back->setGeometry(window->rect());
+    return back;
+}
+
 } // namespace ui

@@ -32,4 +32,7 @@ private:
     QPixmap cache_; // the bands are redrawn only when the size changes
 };
 
+// The dialogs' background "JvGradient1": sky blue to blue, left to right, filling the whole window.
+Gradient *gradientBackground(QWidget *window);
+
 } // namespace ui
