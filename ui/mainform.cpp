@@ -361,13 +361,12 @@ void TMainForm::DrawGrid1MouseUp(game::MouseButton button, int x, int y) {
 
 void TMainForm::playerCountChosen(QAction *item) {
     const int chosen = int(std::find(playerItems.begin(), playerItems.end(), item) - playerItems.begin()) + 1;
-    if (chosen == markedPlayers_)
+    if (chosen == game_.PlayerCount)
         return;
     // The group has already moved the mark; it goes back unless the player confirms.
-    playerItems[markedPlayers_ - 1]->setChecked(true);
+    playerItems[game_.PlayerCount - 1]->setChecked(true);
     if (!confirm(this, QStringLiteral("Начать новую игру?")))
         return;
-    markedPlayers_ = chosen;
     playerItems[chosen - 1]->setChecked(true);
     game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
     game_.New1Click();

@@ -113,7 +113,6 @@ private:
             *Statistics1 = nullptr, *Exit1 = nullptr, *Sound1 = nullptr, *QuickHelp1 = nullptr,
             *About1 = nullptr;
     std::array<QAction *, 4> playerItems{};
-    int markedPlayers_ = 1;
 
     bool closing_ = false;
     bool closed_ = false;
