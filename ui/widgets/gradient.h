@@ -15,10 +15,6 @@ public:
     explicit Gradient(QWidget *parent = nullptr, Style style = Style::Horizontal,
                       QColor start = QColor(166, 202, 240), QColor end = QColor(0, 0, 255));
 
-    Style style() const { return style_; }
-    QColor startColor() const { return start_; }
-    QColor endColor() const { return end_; }
-
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
