@@ -57,7 +57,7 @@ void Gradient::paintEvent(QPaintEvent *) {
 }
 
 Gradient *gradientBackground(QWidget *window) {
-    auto *back = new Gradient(window, Gradient::Style::Horizontal, QColor(166, 202, 240), QColor(0, 0, 255));
+    auto *back = new Gradient(window); // sky blue to blue, left to right
     back->setObjectName(QStringLiteral("JvGradient1"));
     back->setGeometry(window->rect());
     return back;
