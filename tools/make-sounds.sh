@@ -16,59 +16,101 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rate=44100
+# Every sound is brought near this RMS level over its audible part, so that none is louder than the rest.
+level_db=-14
+# The audible part: from the first to the last sample within this many dB of the sound's peak.
+audible_db=40
+
 # Intermediate parts stay in 32-bit float so they are quantised only once, at the end.
 part() { sox -R -n -r $rate -c 1 -e floating-point -b 32 "$work/$1.wav" "${@:2}"; }
-finish() { # finish <name> <inputs...>: mix the parts, normalise, write 16-bit PCM
+mix() { # mix <name> <inputs...>: the parts added together, still in float
     local name=$1
     shift
     if [ $# -gt 1 ]; then
-        sox -R -m "$@" -r $rate -c 1 -e signed-integer -b 16 "$out/$name" gain -n -1
+        sox -R -m "$@" -e floating-point -b 32 "$work/$name.wav" gain -n -1
     else
-        sox -R "$1" -r $rate -c 1 -e signed-integer -b 16 "$out/$name" gain -n -1
+        sox -R "$1" -e floating-point -b 32 "$work/$name.wav" gain -n -1
     fi
 }
+# rms <file>: the RMS level in dBFS of the file's audible part.
+rms() {
+    local peak
+    peak=$(sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')
+    local floor
+    floor=$(awk -v p="$peak" -v a=$audible_db 'BEGIN { printf "%.2f", p - a }')
+    sox "$1" -n silence 1 1s "${floor}d" reverse silence 1 1s "${floor}d" reverse stats 2>&1 |
+        awk '/^RMS lev dB/ { print $4 }'
+}
+finish() { # finish <name> <mixed part>: one loudness for all, peaks held to -1 dBFS, 16-bit PCM
+    local name=$1 in=$2 gain round
+    cp "$in" "$work/level.wav"
+    # Raised to one level, the peaks of the busier sounds run into the limiter, which evens out how far
+    # each sound's peaks stand above its level; a few rounds settle it. Then every sound's peak goes to
+    # -1 dBFS, and the levels stay within a dB or two of each other.
+    for round in 1 2 3; do
+        gain=$(awk -v want=$level_db -v have="$(rms "$work/level.wav")" 'BEGIN { printf "%.2f", want - have }')
+        sox -R "$work/level.wav" -e floating-point -b 32 "$work/level-next.wav" gain -l "$(awk -v g="$gain" 'BEGIN { print g + 1 }')" gain -1
+        mv "$work/level-next.wav" "$work/level.wav"
+    done
+    sox -R "$work/level.wav" -r $rate -c 1 -e signed-integer -b 16 "$out/$name" gain -n -1
+}
 
-# Pop: a falling sine blip with a tiny click of noise at its start.
-part pop-tone synth 0.13 sine 1500-260 fade q 0.003 0.13 0.1
-part pop-click synth 0.012 pinknoise highpass 2000 fade q 0.001 0.012 0.01 gain -6
-finish Pop1.wav "$work/pop-tone.wav" "$work/pop-click.wav"
+# Pop: a quick drop in pitch that dies away at once, with a tiny click of noise at its start.
+part pop-tone synth 0.16 sine 1100-240 fade l 0.002 0.16 0.155
+part pop-click synth 0.012 pinknoise highpass 2000 fade q 0.001 0.012 0.01 gain -8
+mix pop "$work/pop-tone.wav" "$work/pop-click.wav"
+finish Pop1.wav "$work/pop.wav"
 
-# Bonus: a plucked major arpeggio climbing two octaves, the last note held with a shimmer.
-notes=(1046.50 1318.51 1567.98 2093.00 2637.02)
+# Bonus: a plucked major arpeggio, then the chord rings out softly. The held notes stay below 2 kHz and
+# are sines and soft triangles; the brightness is in the short attack of the plucks, which dies at once.
+notes=(523.25 659.26 783.99 1046.50)
 inputs=()
 for i in "${!notes[@]}"; do
-    start=$(awk -v i="$i" 'BEGIN { printf "%.3f", i * 0.11 }')
-    len=0.45
-    [ "$i" -eq $((${#notes[@]} - 1)) ] && len=1.1
-    part "bonus$i" synth $len pluck "${notes[$i]}" synth $len sine amod 0.8 tremolo 9 20 fade q 0.002 $len 0.15 pad "$start" 0
-    part "bonus-sq$i" synth $len square "${notes[$i]}" gain -14 lowpass 4000 fade q 0.005 $len $len pad "$start" 0
-    inputs+=("$work/bonus$i.wav" "$work/bonus-sq$i.wav")
+    start=$(awk -v i="$i" 'BEGIN { printf "%.3f", i * 0.1 }')
+    part "bonus-pluck$i" synth 0.3 pluck "${notes[$i]}" lowpass 5000 fade q 0.002 0.3 0.25 pad "$start" 0
+    inputs+=("$work/bonus-pluck$i.wav")
 done
-finish Bonus.wav "${inputs[@]}"
-sox -R "$out/Bonus.wav" "$work/bonus-verb.wav" gain -3 pad 0 0.5 reverb 30 50 60 gain -n -1
-sox -R "$work/bonus-verb.wav" -e signed-integer -b 16 "$out/Bonus.wav" trim 0 1.9 fade q 0 1.9 0.3 gain -n -1
+k=0
+for f in 523.25 783.99 1046.50 1318.51; do
+    part "bonus-ring$k" synth 1.5 sine "$f" tremolo 5.5 12 fade h 0.05 1.5 1.2 gain -4 pad 0.32 0
+    # A triangle's overtones are soft; the filters keep the held ones below 2 kHz all the same.
+    part "bonus-soft$k" synth 1.5 triangle "$f" lowpass 1600 lowpass 1600 fade h 0.05 1.5 1.4 gain -16 pad 0.32 0
+    inputs+=("$work/bonus-ring$k.wav" "$work/bonus-soft$k.wav")
+    k=$((k + 1))
+done
+mix bonus-dry "${inputs[@]}"
+sox -R "$work/bonus-dry.wav" "$work/bonus-verb.wav" gain -3 pad 0 0.4 reverb 35 60 60 lowpass 3000 \
+    trim 0 2.1 fade q 0.003 2.1 0.4 gain -n -1
+finish Bonus.wav "$work/bonus-verb.wav"
 
-# Crowd: a murmur of band-limited noise that swells, voices sliding up in cheers, and claps.
-part crowd-murmur synth 2.6 pinknoise band 900 700 tremolo 5.3 35 tremolo 2.1 25 fade q 0.3 2.6 0.8
-part crowd-hiss synth 2.6 brownnoise highpass 300 band 1800 1200 fade h 0.2 2.6 1.0 gain -4
-voices=()
-for v in "330 560 0.10" "410 690 0.35" "270 470 0.55" "480 760 0.80"; do
-    read -r f0 f1 at <<<"$v"
-    part "voice$f0" synth 1.1 sawtooth "$f0-$f1" band 1000 900 tremolo 6 30 fade q 0.15 1.1 0.6 gain -8 pad "$at" 0
-    voices+=("$work/voice$f0.wav")
-done
-# Claps at times from a fixed-seed generator: irregular like a real crowd, the same on every run.
+# Crowd: applause. Many hands clap at random moments, thickening quickly and thinning out at the end;
+# each clap is a burst of noise a few milliseconds long, band-limited around its own pitch, with a
+# murmur of voices under it. Times, pitches and strengths come from a fixed seed.
+length=2.5
+part crowd-murmur synth $length pinknoise band 500 400 tremolo 3.1 40 tremolo 1.3 30 \
+    fade q 0.3 $length 0.9 gain -10
 claps=()
-clap_times=$(awk 'BEGIN { srand(1987); t = 0.05; while (t < 2.3) { printf "%.3f\n", t; t += 0.035 + rand() * 0.09 } }')
 n=0
-for at in $clap_times; do
+while read -r at centre width strength; do
     n=$((n + 1))
-    centre=$(awk -v n="$n" 'BEGIN { srand(n * 7919); printf "%d", 1400 + rand() * 1600 }')
-    part "clap$n" synth 0.03 whitenoise band "$centre" 900 fade q 0.001 0.03 0.026 gain -3 pad "$at" 0
+    part "clap$n" synth 0.045 whitenoise band "$centre" "$width" fade l 0.0008 0.045 0.042 \
+        gain "$strength" pad "$at" 0
     claps+=("$work/clap$n.wav")
-done
-sox -R -m "${claps[@]}" -e floating-point -b 32 "$work/claps.wav" gain -n -3
-finish Crowd.wav "$work/crowd-murmur.wav" "$work/crowd-hiss.wav" "${voices[@]}" "$work/claps.wav"
+done < <(awk -v len=$length 'BEGIN {
+    srand(2024); t = 0.02
+    while (t < len - 0.15) {
+        # How many hands are clapping: up in a fifth of a second, down over the last second.
+        e = t < 0.2 ? t / 0.2 : (t > len - 1.0 ? (len - 0.15 - t) / 0.85 : 1)
+        if (rand() < 0.25 + 0.75 * e)
+            printf "%.4f %d %d %.1f\n", t, 900 + rand() * 1700, 500 + rand() * 900, -14 * (1 - e) - rand() * 7
+        t += 0.008 + rand() * 0.03
+    }
+}')
+# A clap's resonance leaks noise far outside its band; a steep filter cuts what a hand would not make.
+sox -R -m "${claps[@]}" -e floating-point -b 32 "$work/claps.wav" sinc 250-6000 gain -n -3
+mix crowd-mix "$work/claps.wav" "$work/crowd-murmur.wav"
+sox -R "$work/crowd-mix.wav" "$work/crowd.wav" trim 0 $length fade q 0.01 $length 0.6
+finish Crowd.wav "$work/crowd.wav"
 
 # NewGame: a bell-like chime, four notes rising and ringing together.
 chime=()
@@ -83,6 +125,11 @@ for f in 783.99 1046.50 1318.51 1567.98; do
     chime+=("$work/chime$k.wav" "$work/chime-over$k.wav")
     k=$((k + 1))
 done
-finish NewGame.wav "${chime[@]}"
-sox -R "$out/NewGame.wav" "$work/chime-verb.wav" gain -3 pad 0 0.5 reverb 40 50 70 gain -n -1
-sox -R "$work/chime-verb.wav" -e signed-integer -b 16 "$out/NewGame.wav" trim 0 2.4 fade q 0 2.4 0.4 gain -n -1
+mix chime-dry "${chime[@]}"
+sox -R "$work/chime-dry.wav" "$work/chime.wav" gain -3 pad 0 0.5 reverb 40 50 70 trim 0 2.4 fade q 0.003 2.4 0.4 \
+    gain -n -1
+finish NewGame.wav "$work/chime.wav"
+
+for f in Pop1 Bonus Crowd NewGame; do
+    printf '%-12s RMS %6s dBFS over its audible part\n' "$f.wav" "$(rms "$out/$f.wav")"
+done

@@ -1,5 +1,6 @@
 #include "ui/drawgrid.h"
 
+#include "resources/facelist.h"
 #include "ui/boardaccessible.h"
 #include "ui/resources.h"
 #include "ui/widgets/style.h"
@@ -13,56 +14,7 @@ namespace ui {
 
 namespace {
 
-// One name per face, in the order of the pictures BMP1..BMP47.
-const char *const FaceNames[game::Game::FaceCount] = {
-    "смеющееся лицо",
-    "лицо в тёмных очках",
-    "влюблённое лицо",
-    "клоун",
-    "инопланетянин",
-    "робот",
-    "привидение",
-    "собака",
-    "кот",
-    "лягушка",
-    "панда",
-    "лиса",
-    "свинья",
-    "лев",
-    "пингвин",
-    "осьминог",
-    "единорог",
-    "божья коровка",
-    "кит",
-    "замок",
-    "дом",
-    "японский замок",
-    "мечеть",
-    "вулкан",
-    "необитаемый остров",
-    "восход над морем",
-    "снежная гора",
-    "ночной город",
-    "долина с рекой",
-    "радуга",
-    "принцесса",
-    "волшебник",
-    "Дед Мороз",
-    "бабушка",
-    "вампир",
-    "космонавт",
-    "красное сердце",
-    "зелёное сердце",
-    "фиолетовое сердце",
-    "спираль",
-    "фейерверк",
-    "мишень",
-    "игральный кубик",
-    "палитра",
-    "клетчатый флаг",
-    "хрустальный шар",
-    "земной шар",
-};
+static_assert(facelist::Count == game::Game::FaceCount, "one name per card face");
 
 void installAccessibility() {
     // Installed once for the whole program; every board is then described by the same factory.
@@ -96,7 +48,7 @@ QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
 QString DrawGrid::faceName(int face) {
     if (face < 1 || face > game::Game::FaceCount)
         return {};
-    return QString::fromUtf8(FaceNames[face - 1]);
+    return QString::fromUtf8(facelist::Faces[face - 1].russian);
 }
 
 QString DrawGrid::cellDescription(int col, int row) const {

@@ -185,9 +185,9 @@ void KeyboardTest::accessibleCells() {
     QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: рубашкой вверх"));
     QCOMPARE(iface->focusChild(), nullptr);
 
-    // Cell (2, 1) is index 11 in column order; its mate is 10, face 6, the robot.
+    // Cell (2, 1) is index 11 in column order; its mate is 10, face 6, the fox.
     press("R D R R Sp");
-    QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: открыта: робот"));
+    QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: открыта: лиса"));
     QCOMPARE(iface->focusChild(), c);
     QVERIFY(c->state().focused);
     QVERIFY(!iface->child(cell + 1)->state().focused);

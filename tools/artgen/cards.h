@@ -5,22 +5,19 @@
 #include <QList>
 #include <QString>
 
+class QPainter;
+
 namespace artgen {
-
-struct FaceSource {
-    QString sequence; // the emoji, possibly a joined sequence
-    const char *what; // for the contact sheet and for whoever picks replacements
-};
-
-// The 47 card faces, in resource order: face n is entry n - 1.
-QList<FaceSource> faceSources();
 
 // The colour emoji font; it only loads at pixel size 109.
 QFont emojiFont();
 
-// A card face of `size` x `size` pixels (54 for the board, 108 for high-density screens), true colour.
-QImage drawFace(int face, int size, const QFont &emoji);
-// The card back: a black rounded card with a thin white edge and a glowing spiral.
+// A card face of `size` x `size` pixels (54 for the board, 108 for high-density screens), true colour:
+// the emoji `sequence` on a card of colour `tint`.
+QImage drawFace(const QString &sequence, const QColor &tint, int size, const QFont &emoji);
+// The card back: a black rounded card with a thin white edge and a glowing spiral, painted in a square
+// of 54 x 54 units with nothing behind its corners, so that it can be drawn at any size and angle.
+void paintBack(QPainter &p);
 QImage drawBack(int size);
 // The empty place left by a pair taken off the board.
 QImage drawEmpty(int size);

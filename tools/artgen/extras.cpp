@@ -106,7 +106,7 @@ QImage drawSplash(const QList<QImage> &faces, const QImage &back) {
     p.drawPath(title);
 
     // A fan of five faces, and below it a little board: backs with one pair turned up.
-    const int fan[] = {3, 11, 2, 12, 37};
+    const int fan[] = {29, 5, 1, 6, 37};
     for (int i = 0; i < 5; ++i) {
         const double angle = (i - 2) * 11.0;
         const double a = qDegreesToRadians(angle);
@@ -126,28 +126,101 @@ QImage drawSplash(const QList<QImage> &faces, const QImage &back) {
     return image;
 }
 
-QImage drawIcon(int size, const QImage &face) {
-    const QImage back = drawBack(qMax(size, 54) * 2);
-    return supersampled(QSize(size, size), 32, 8, [&](QPainter &p) {
-        if (size <= 16) {
-            // Too small for two cards: the back alone, filling the square.
-            p.drawImage(QRectF(1, 0, 30, 32), back);
-            return;
+namespace {
+
+// A heart filling the rectangle: drawn, not taken from the emoji font, so it stays sharp at any size.
+QPainterPath heart(const QRectF &r) {
+    auto at = [&](double x, double y) { return QPointF(r.left() + x * r.width(), r.top() + y * r.height()); };
+    QPainterPath path;
+    path.moveTo(at(0.5, 0.24));
+    path.cubicTo(at(0.5, 0.04), at(0.02, -0.04), at(0.0, 0.34));
+    path.cubicTo(at(0.0, 0.62), at(0.32, 0.78), at(0.5, 1.0));
+    path.cubicTo(at(0.68, 0.78), at(1.0, 0.62), at(1.0, 0.34));
+    path.cubicTo(at(0.98, -0.04), at(0.5, 0.04), at(0.5, 0.24));
+    return path;
+}
+
+const QColor HeartRed(222, 28, 48);
+const QColor Ink(40, 24, 70); // the outline of the face card
+
+// The small sizes, in a 16 x 16 grid scaled to the icon: a white card with a big heart, in front of
+// a dark card with a ring of the back's orange. Edges fall on whole pixels at 16, 24 and 32.
+void paintSmallIcon(QPainter &p, int size) {
+    const bool tiny = size < 24;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(18, 12, 10));
+    p.drawRoundedRect(QRectF(5, 0, 11, 13), 2, 2);
+    const QPointF centre(11, 5.5);
+    if (tiny) {
+        p.setPen(QPen(QColor(255, 160, 30), 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 2.6, 2.6);
+    } else {
+        // A spiral of a turn and a half: what remains of the back's motif at this size.
+        QPainterPath spiral;
+        for (int i = 0; i <= 60; ++i) {
+            const double t = i / 60.0, a = t * 3 * M_PI, r = 0.4 + 3.0 * t;
+            const QPointF q(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+            i == 0 ? spiral.moveTo(q) : spiral.lineTo(q);
         }
-        p.save();
-        p.translate(11.5, 14.5);
-        p.rotate(-14);
-        p.drawImage(QRectF(-10.5, -12.5, 21, 25), face);
-        p.restore();
-        p.save();
-        p.translate(20, 17.5);
-        p.rotate(10);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 40, 60));
-        p.drawRoundedRect(QRectF(-10.2, -12.7, 22, 26.5), 3, 3);
-        p.drawImage(QRectF(-11, -13.5, 22, 26.5), back);
-        p.restore();
-    });
+        p.setPen(QPen(QColor(255, 170, 40), 1.25, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(spiral);
+    }
+    p.setPen(QPen(Ink, 1.0));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0.5, 3.5, 10, 12), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(HeartRed);
+    p.drawPath(heart(QRectF(1.5, 6, 8, 7.5)));
+}
+
+// The large sizes, in a 32 x 32 grid: the same two cards, tilted, with the back's full glowing spiral
+// and a shaded heart, both drawn at the icon's own size.
+void paintLargeIcon(QPainter &p) {
+    p.save();
+    p.translate(20.5, 13.5);
+    p.rotate(12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 40, 60));
+    p.drawRoundedRect(QRectF(-10.4, -12.2, 22, 25.5), 3, 3);
+    p.translate(-11, -13);
+    p.scale(22 / 54.0, 25.5 / 54.0);
+    paintBack(p);
+    p.restore();
+
+    p.save();
+    p.translate(10.5, 19.5);
+    p.rotate(-9);
+    const QRectF face(-9.5, -11.5, 19, 23);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 40, 60));
+    p.drawRoundedRect(face.translated(0.8, 1.0), 2.6, 2.6);
+    QLinearGradient paper(face.topLeft(), face.bottomRight());
+    paper.setColorAt(0, Qt::white);
+    paper.setColorAt(1, QColor(255, 232, 238));
+    p.setPen(QPen(Ink, 0.6));
+    p.setBrush(paper);
+    p.drawRoundedRect(face, 2.6, 2.6);
+    const QPainterPath h = heart(QRectF(-7.8, -7.2, 15.6, 14.6));
+    QRadialGradient glow(-2.5, -3, 12);
+    glow.setColorAt(0, HeartRed.lighter(130));
+    glow.setColorAt(1, HeartRed.darker(125));
+    p.setPen(QPen(HeartRed.darker(160), 0.4));
+    p.setBrush(glow);
+    p.drawPath(h);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 150));
+    p.drawEllipse(QPointF(-4.0, -3.0), 1.6, 1.1); // the shine
+    p.restore();
+}
+
+} // namespace
+
+QImage drawIcon(int size) {
+    if (size <= 32)
+        return supersampled(QSize(size, size), 16, 8, [size](QPainter &p) { paintSmallIcon(p, size); });
+    return supersampled(QSize(size, size), 32, 8, paintLargeIcon);
 }
 
 QImage drawCursor(QPoint tip) {

@@ -9,8 +9,9 @@ namespace artgen {
 
 // The start-up picture, 355 x 491: the title over a fan of cards. `faces` are the 2x card faces.
 QImage drawSplash(const QList<QImage> &faces, const QImage &back);
-// The application icon at `size` x `size`: the card back in front of a face card.
-QImage drawIcon(int size, const QImage &face);
+// The application icon at `size` x `size`: a card with a heart and the card back. Up to 32 pixels a
+// simpler drawing that keeps its shapes on whole pixels; every size is drawn at its own size.
+QImage drawIcon(int size);
 // The program's pointer, 32 x 32 with straight alpha: an arrow whose tip is at `tip`.
 QImage drawCursor(QPoint tip);
 

@@ -7,7 +7,9 @@
 #include "bmp.h"
 #include "cards.h"
 #include "extras.h"
+#include "likeness.h"
 #include "palette.h"
+#include "resources/facelist.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,10 +40,19 @@ struct CardSet {
     QByteArray back, empty;
 };
 
+QString faceEmoji(const facelist::Face &face) {
+    QString sequence;
+    for (char32_t c : face.emoji) {
+        if (c != 0)
+            sequence += QString::fromUcs4(&c, 1);
+    }
+    return sequence;
+}
+
 CardSet makeCards(int size, const QFont &emoji) {
     CardSet set;
-    for (int n = 1; n <= int(artgen::faceSources().size()); ++n)
-        set.faces.append(artgen::drawFace(n, size, emoji));
+    for (const facelist::Face &face : facelist::Faces)
+        set.faces.append(artgen::drawFace(faceEmoji(face), QColor::fromRgb(face.tint), size, emoji));
     const QList<QRgb> palette = artgen::sharedPalette(set.faces);
     for (const QImage &face : set.faces)
         set.faceFiles.append(artgen::bmp8(artgen::mapToPalette(face, palette), palette));
@@ -84,6 +95,39 @@ QImage contactSheet(const CardSet &cards) {
     return sheet;
 }
 
+// The faces as the board shows them must differ at a glance, to everyone and to a deuteranope; prints
+// the closest pairs so that whoever changes the list sees how much room is left.
+bool checkLikeness(const CardSet &cards) {
+    QList<QImage> shown;
+    for (const QByteArray &file : cards.faceFiles)
+        shown.append(QImage::fromData(file, "BMP"));
+    bool ok = true;
+    QTextStream out(stdout);
+    for (bool deuteranope : {false, true}) {
+        const QList<likeness::Pair> pairs = likeness::closestPairs(shown, deuteranope);
+        out << (deuteranope ? "Closest faces for a deuteranope:" : "Closest faces:");
+        for (int i = 0; i < 5; ++i) {
+            const likeness::Pair &p = pairs.at(i);
+            out << QStringLiteral(" BMP%1/BMP%2 %3")
+                       .arg(p.first + 1)
+                       .arg(p.second + 1)
+                       .arg(p.distance, 0, 'f', 1);
+        }
+        out << '\n';
+        for (const likeness::Pair &p : pairs) {
+            if (p.distance >= likeness::LeastDistance)
+                break;
+            out << QStringLiteral("  too alike: BMP%1 (%2) and BMP%3 (%4)\n")
+                       .arg(p.first + 1)
+                       .arg(QLatin1String(facelist::Faces[p.first].english))
+                       .arg(p.second + 1)
+                       .arg(QLatin1String(facelist::Faces[p.second].english));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -102,6 +146,11 @@ int main(int argc, char **argv) {
 
     const QFont emoji = artgen::emojiFont();
     const CardSet cards = makeCards(54, emoji);
+    if (!checkLikeness(cards)) {
+        QTextStream(stderr) << "Some faces are closer than " << likeness::LeastDistance
+                            << " apart: nothing written\n";
+        return 1;
+    }
     const CardSet cards2x = makeCards(108, emoji);
     for (int i = 0; i < cards.faceFiles.size(); ++i) {
         writeFile(out.filePath(QStringLiteral("faces/BMP%1.bmp").arg(i + 1)), cards.faceFiles.at(i));
@@ -116,10 +165,9 @@ int main(int argc, char **argv) {
     writeFile(out.filePath(QStringLiteral("splash.jpg")),
               artgen::progressiveJpeg(artgen::drawSplash(cards2x.faces, back2x), 92));
 
-    const QImage iconFace = artgen::drawFace(37, 216, emoji); // the red heart reads well when tiny
-    writePng(out.filePath(QStringLiteral("icon.png")), artgen::drawIcon(32, iconFace));
-    for (int size : {16, 48, 64, 128, 256})
-        writePng(out.filePath(QStringLiteral("icon-%1.png").arg(size)), artgen::drawIcon(size, iconFace));
+    writePng(out.filePath(QStringLiteral("icon.png")), artgen::drawIcon(32));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        writePng(out.filePath(QStringLiteral("icon-%1.png").arg(size)), artgen::drawIcon(size));
 
     const QPoint hotSpot(12, 4);
     const QImage pointer = artgen::drawCursor(hotSpot);
