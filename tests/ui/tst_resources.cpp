@@ -68,6 +68,50 @@ double difference(const QImage &a, const QImage &b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
+struct Samples {
+    QList<int> values; // mono or interleaved, 16-bit
+    int channels = 0, rate = 0, bits = 0;
+};
+
+Samples readWav(const QByteArray &b) {
+    Samples out;
+    for (int at = 12; at + 8 <= b.size();) {
+        const QByteArray id = b.mid(at, 4);
+        const int size = int(u32(b, at + 4));
+        if (at + 8 + size > b.size())
+            return {};
+        if (id == "fmt ") {
+            if (u16(b, at + 8) != 1) // PCM only
+                return {};
+            out.channels = u16(b, at + 10);
+            out.rate = int(u32(b, at + 12));
+            out.bits = u16(b, at + 22);
+        } else if (id == "data") {
+            for (int i = at + 8; i + 1 < at + 8 + size; i += 2)
+                out.values.append(qFromLittleEndian<qint16>(b.constData() + i));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+// The RMS level in dBFS of the audible part: from the first to the last sample within 40 dB of the peak.
+double audibleLevel(const QList<int> &v) {
+    int peak = 0;
+    for (int x : v)
+        peak = std::max(peak, std::abs(x));
+    const double floor = peak * std::pow(10.0, -40 / 20.0);
+    qsizetype first = 0, last = v.size() - 1;
+    while (first < last && std::abs(v.at(first)) < floor)
+        ++first;
+    while (last > first && std::abs(v.at(last)) < floor)
+        --last;
+    double sum = 0;
+    for (qsizetype i = first; i <= last; ++i)
+        sum += double(v.at(i)) * v.at(i);
+    return 10 * std::log10(sum / double(last - first + 1) / (32768.0 * 32768.0));
+}
+
 QString soundPath(game::Sound s) {
     // The committed files, next to the sources: the build copies exactly these beside the program.
     const QFileInfo self(QStringLiteral(__FILE__));
@@ -277,34 +321,37 @@ private slots:
         QCOMPARE(b.mid(8, 4), QByteArray("WAVE"));
         QCOMPARE(qsizetype(u32(b, 4)) + 8, b.size());
 
-        int channels = 0, rate = 0, bits = 0;
-        QByteArray samples;
-        for (int at = 12; at + 8 <= b.size();) {
-            const QByteArray id = b.mid(at, 4);
-            const int size = int(u32(b, at + 4));
-            QVERIFY(at + 8 + size <= b.size());
-            if (id == "fmt ") {
-                QCOMPARE(u16(b, at + 8), quint16(1)); // PCM
-                channels = u16(b, at + 10);
-                rate = int(u32(b, at + 12));
-                bits = u16(b, at + 22);
-            } else if (id == "data") {
-                samples = b.mid(at + 8, size);
-            }
-            at += 8 + size + (size & 1);
-        }
-        QCOMPARE(bits, 16);
-        QVERIFY(channels == 1 || channels == 2);
-        QVERIFY(rate == 22050 || rate == 44100);
-        QVERIFY(!samples.isEmpty());
-        const double seconds = double(samples.size()) / (rate * channels * 2);
+        const Samples wav = readWav(b);
+        QCOMPARE(wav.bits, 16);
+        QVERIFY(wav.channels == 1 || wav.channels == 2);
+        QVERIFY(wav.rate == 22050 || wav.rate == 44100);
+        QVERIFY(!wav.values.isEmpty());
+        const double seconds = double(wav.values.size()) / (wav.rate * wav.channels);
         QVERIFY2(seconds > 0.05 && seconds < 3.0, qPrintable(QString::number(seconds)));
 
         int peak = 0;
-        for (int i = 0; i + 1 < samples.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(samples.constData() + i))));
+        for (int x : wav.values)
+            peak = std::max(peak, std::abs(x));
         QVERIFY2(peak > 32768 / 2, "too quiet");
-        QVERIFY2(peak < 32767, "clipped");
+        QVERIFY2(peak <= 29205, "peaks above -1 dBFS"); // 32767 * 10^(-1/20), rounded
+        // Faded in and out: no click where the sound starts or stops.
+        QVERIFY2(std::abs(wav.values.first()) < 328, "starts with a click");
+        QVERIFY2(std::abs(wav.values.last()) < 328, "stops with a click");
+    }
+
+    // Played one after another in a game, no sound stands out: their levels lie within 3 dB.
+    void soundsAtOneLevel() {
+        double quietest = 0, loudest = -200;
+        for (game::Sound s :
+             {game::Sound::Pop1, game::Sound::Bonus, game::Sound::Crowd, game::Sound::NewGame}) {
+            QFile file(soundPath(s));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const double level = audibleLevel(readWav(file.readAll()).values);
+            qInfo("%s: %.1f dBFS RMS", qPrintable(game::soundFileName(s)), level);
+            quietest = std::min(quietest, level);
+            loudest = std::max(loudest, level);
+        }
+        QVERIFY2(loudest - quietest <= 3.0, qPrintable(QString::number(loudest - quietest)));
     }
 };
 
