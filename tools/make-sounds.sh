@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Synthesises the game's four sounds with sox:
 #   Pop1.wav     a short pop: a pair found
-#   Bonus.wav    a bright rising jingle: the game won
-#   Crowd.wav    a cheering, clapping crowd: a record entry
+#   Bonus.wav    a bright, soft plucked arpeggio and chord: the game won
+#   Crowd.wav    applause with a murmur under it: a record entry
 #   NewGame.wav  an opening chime: the program starts
-# All are 16-bit PCM mono at 44100 Hz, under 3 s, normalised to a -1 dBFS peak. sox runs with -R
+# All are 16-bit PCM mono at 44100 Hz, under 3 s, at one level with peaks at -1 dBFS. sox runs with -R
 # (repeatable): its noise generators and dither get a fixed seed, so every run gives the same bytes.
 #
-#   tools/make-sounds.sh resources/sounds
+#   tools/make-sounds.sh resources/sounds [docs]    # with a second folder, also each one's spectrogram
 set -euo pipefail
 
-out=${1:?usage: make-sounds.sh <output folder>}
+out=${1:?usage: make-sounds.sh <output folder> [spectrogram folder]}
+spectra=${2:-}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -133,3 +134,9 @@ finish NewGame.wav "$work/chime.wav"
 for f in Pop1 Bonus Crowd NewGame; do
     printf '%-12s RMS %6s dBFS over its audible part\n' "$f.wav" "$(rms "$out/$f.wav")"
 done
+if [ -n "$spectra" ]; then
+    mkdir -p "$spectra"
+    for f in Pop1 Bonus Crowd NewGame; do
+        sox "$out/$f.wav" -n spectrogram -o "$spectra/$f.png"
+    done
+fi
