@@ -123,24 +123,30 @@ private slots:
         QTest::newRow("high density, deuteranope") << QStringLiteral("cards2x") << true;
     }
 
-    // The pictures the board loads, seen as 9 x 9 patches: no two closer than the least distance.
+    // The pictures the board loads, seen as 9 x 9 patches: no two faces closer than the least distance,
+    // and none close to the back or the empty place.
     void facesDifferAtAGlance() {
         QFETCH(QString, prefix);
         QFETCH(bool, deuteranope);
-        QList<QImage> faces;
+        QList<QImage> pictures;
+        QStringList names;
         for (int n = 1; n <= game::Game::FaceCount; ++n) {
-            faces.append(QImage(QStringLiteral(":/%1/BMP%2").arg(prefix).arg(n)));
-            QVERIFY(!faces.last().isNull());
+            names.append(
+                QStringLiteral("BMP%1 (%2)").arg(n).arg(QLatin1String(facelist::Faces[n - 1].english)));
+            pictures.append(QImage(QStringLiteral(":/%1/BMP%2").arg(prefix).arg(n)));
         }
-        const likeness::Pair closest = likeness::closestPairs(faces, deuteranope).first();
-        qInfo("closest: BMP%d and BMP%d at %.1f", closest.first + 1, closest.second + 1, closest.distance);
-        QVERIFY2(closest.distance >= likeness::LeastDistance,
-                 qPrintable(QStringLiteral("BMP%1 (%2) and BMP%3 (%4) look alike: %5")
-                                .arg(closest.first + 1)
-                                .arg(QLatin1String(facelist::Faces[closest.first].english))
-                                .arg(closest.second + 1)
-                                .arg(QLatin1String(facelist::Faces[closest.second].english))
-                                .arg(closest.distance, 0, 'f', 1)));
+        for (const char *name : {"DECK1", "EMPTY"}) {
+            names.append(name);
+            pictures.append(QImage(QStringLiteral(":/%1/%2").arg(prefix, name)));
+        }
+        for (int i = 0; i < pictures.size(); ++i)
+            QVERIFY2(!pictures.at(i).isNull(), qPrintable(names.at(i)));
+        const likeness::Pair closest = likeness::closestPairs(pictures, deuteranope).first();
+        const QString pair = names.at(closest.first) + QStringLiteral(" and ") + names.at(closest.second);
+        qInfo("closest: %s at %.1f", qPrintable(pair), closest.distance);
+        QVERIFY2(
+            closest.distance >= likeness::LeastDistance,
+            qPrintable(pair + QStringLiteral(" look alike: ") + QString::number(closest.distance, 'f', 1)));
     }
 
     // One face, one emoji, one name: a copied line in the list would give a screen reader two cards

@@ -95,33 +95,35 @@ QImage contactSheet(const CardSet &cards) {
     return sheet;
 }
 
-// The faces as the board shows them must differ at a glance, to everyone and to a deuteranope; prints
-// the closest pairs so that whoever changes the list sees how much room is left.
+// The faces as the board shows them must differ at a glance, from each other and from the back and the
+// empty place, to everyone and to a deuteranope. Prints the closest pairs, so that whoever changes the
+// list sees how much room is left.
 bool checkLikeness(const CardSet &cards) {
     QList<QImage> shown;
-    for (const QByteArray &file : cards.faceFiles)
-        shown.append(QImage::fromData(file, "BMP"));
+    QStringList names;
+    for (int i = 0; i < cards.faceFiles.size(); ++i) {
+        shown.append(QImage::fromData(cards.faceFiles.at(i), "BMP"));
+        names.append(QStringLiteral("BMP%1 (%2)").arg(i + 1).arg(QLatin1String(facelist::Faces[i].english)));
+    }
+    shown.append(QImage::fromData(cards.back, "BMP"));
+    names.append(QStringLiteral("DECK1"));
+    shown.append(QImage::fromData(cards.empty, "BMP"));
+    names.append(QStringLiteral("EMPTY"));
     bool ok = true;
     QTextStream out(stdout);
     for (bool deuteranope : {false, true}) {
         const QList<likeness::Pair> pairs = likeness::closestPairs(shown, deuteranope);
-        out << (deuteranope ? "Closest faces for a deuteranope:" : "Closest faces:");
+        out << (deuteranope ? "Closest pairs for a deuteranope:" : "Closest pairs:");
         for (int i = 0; i < 5; ++i) {
             const likeness::Pair &p = pairs.at(i);
-            out << QStringLiteral(" BMP%1/BMP%2 %3")
-                       .arg(p.first + 1)
-                       .arg(p.second + 1)
-                       .arg(p.distance, 0, 'f', 1);
+            out << ' ' << names.at(p.first).section(' ', 0, 0) << '/' << names.at(p.second).section(' ', 0, 0)
+                << ' ' << QString::number(p.distance, 'f', 1);
         }
         out << '\n';
         for (const likeness::Pair &p : pairs) {
             if (p.distance >= likeness::LeastDistance)
                 break;
-            out << QStringLiteral("  too alike: BMP%1 (%2) and BMP%3 (%4)\n")
-                       .arg(p.first + 1)
-                       .arg(QLatin1String(facelist::Faces[p.first].english))
-                       .arg(p.second + 1)
-                       .arg(QLatin1String(facelist::Faces[p.second].english));
+            out << "  too alike: " << names.at(p.first) << " and " << names.at(p.second) << '\n';
             ok = false;
         }
     }
@@ -147,7 +149,7 @@ int main(int argc, char **argv) {
     const QFont emoji = artgen::emojiFont();
     const CardSet cards = makeCards(54, emoji);
     if (!checkLikeness(cards)) {
-        QTextStream(stderr) << "Some faces are closer than " << likeness::LeastDistance
+        QTextStream(stderr) << "Some pictures are closer than " << likeness::LeastDistance
                             << " apart: nothing written\n";
         return 1;
     }
