@@ -73,7 +73,7 @@ QImage drawFace(const QString &sequence, const QColor &tint, int size, const QFo
     return card;
 }
 
-void paintBack(QPainter &p) {
+void paintBack(QPainter &p, bool wideGlow) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(0, 0, 54, 54), 6.5, 6.5);
@@ -101,6 +101,8 @@ void paintBack(QPainter &p) {
         int alpha;
     } layers[] = {{7.0, 22}, {5.0, 36}, {3.4, 60}, {2.2, 150}, {1.3, 255}};
     for (const auto &layer : layers) {
+        if (!wideGlow && layer.width > 4)
+            continue;
         for (int i = 0; i < pieces; ++i) {
             const double t0 = double(i) / pieces, t1 = double(i + 1) / pieces;
             const double w = layer.width * (0.45 + 0.55 * t0);

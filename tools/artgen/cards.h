@@ -17,7 +17,8 @@ QFont emojiFont();
 QImage drawFace(const QString &sequence, const QColor &tint, int size, const QFont &emoji);
 // The card back: a black rounded card with a thin white edge and a glowing spiral, painted in a square
 // of 54 x 54 units with nothing behind its corners, so that it can be drawn at any size and angle.
-void paintBack(QPainter &p);
+// Without the wide glow the spiral stays crisp when drawn large.
+void paintBack(QPainter &p, bool wideGlow = true);
 QImage drawBack(int size);
 // The empty place left by a pair taken off the board.
 QImage drawEmpty(int size);

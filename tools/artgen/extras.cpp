@@ -186,7 +186,7 @@ void paintLargeIcon(QPainter &p) {
     p.drawRoundedRect(QRectF(-10.4, -12.2, 22, 25.5), 3, 3);
     p.translate(-11, -13);
     p.scale(22 / 54.0, 25.5 / 54.0);
-    paintBack(p);
+    paintBack(p, false);
     p.restore();
 
     p.save();
