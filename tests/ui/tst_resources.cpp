@@ -290,17 +290,31 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("size");
         QTest::newRow("window") << QStringLiteral(":/icon") << 32;
-        for (int size : {16, 48, 64, 128, 256})
+        for (int size : {16, 24, 48, 64, 128, 256})
             QTest::addRow("%d", size) << QStringLiteral(":/icon-%1").arg(size) << size;
     }
 
+    // Every size shows its motif, a red heart on a white card, large enough to read: a heart that
+    // shrinks to a few pixels, or a size drawn without it, fails.
     void icon() {
         QFETCH(QString, path);
         QFETCH(int, size);
-        const QImage image(path);
+        const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(image.size(), QSize(size, size));
         QVERIFY(image.hasAlphaChannel());
         QCOMPARE(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        int red = 0, white = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qAlpha(c) < 200)
+                    continue;
+                red += qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 110;
+                white += qRed(c) > 220 && qGreen(c) > 210 && qBlue(c) > 210;
+            }
+        }
+        QVERIFY2(red >= size * size / 10, qPrintable(QStringLiteral("heart: %1 pixels").arg(red)));
+        QVERIFY2(white >= size * size * 15 / 100, qPrintable(QStringLiteral("card: %1 pixels").arg(white)));
     }
 
     void sound_data() {
