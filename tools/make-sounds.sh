@@ -17,8 +17,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 rate=44100
-# Every sound is brought near this RMS level over its audible part, so that none is louder than the rest.
-level_db=-14
+# With their peaks at -1 dBFS, the sounds' RMS levels over their audible part lie within this many dB of
+# each other: each is shaped so that none stands out, and the script fails if one does.
+level_spread_db=3
 # The audible part: from the first to the last sample within this many dB of the sound's peak.
 audible_db=40
 
@@ -33,55 +34,70 @@ mix() { # mix <name> <inputs...>: the parts added together, still in float
         sox -R "$1" -e floating-point -b 32 "$work/$name.wav" gain -n -1
     fi
 }
-# rms <file>: the RMS level in dBFS of the file's audible part.
+# rms <file>: the RMS level in dBFS of the file's audible part, from its first to its last sample within
+# $audible_db of the peak.
 rms() {
-    local peak
-    peak=$(sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')
-    local floor
-    floor=$(awk -v p="$peak" -v a=$audible_db 'BEGIN { printf "%.2f", p - a }')
-    sox "$1" -n silence 1 1s "${floor}d" reverse silence 1 1s "${floor}d" reverse stats 2>&1 |
-        awk '/^RMS lev dB/ { print $4 }'
+    sox "$1" -t dat - | awk -v a=$audible_db '
+        /^;/ { next }
+        { v[n++] = $2; m = $2 < 0 ? -$2 : $2; if (m > peak) peak = m }
+        END {
+            floor = peak * 10 ^ (-a / 20)
+            for (first = 0; first < n - 1 && (v[first] < 0 ? -v[first] : v[first]) < floor; first++) {}
+            for (last = n - 1; last > first && (v[last] < 0 ? -v[last] : v[last]) < floor; last--) {}
+            for (i = first; i <= last; i++) sum += v[i] * v[i]
+            printf "%.2f\n", 10 * log(sum / (last - first + 1)) / log(10)
+        }'
 }
-finish() { # finish <name> <mixed part>: one loudness for all, peaks held to -1 dBFS, 16-bit PCM
-    local name=$1 in=$2 gain round
-    cp "$in" "$work/level.wav"
-    # Raised to one level, the peaks of the busier sounds run into the limiter, which evens out how far
-    # each sound's peaks stand above its level; a few rounds settle it. Then every sound's peak goes to
-    # -1 dBFS, and the levels stay within a dB or two of each other.
+finish() { # finish <name> <mixed part>: peak at -1 dBFS, 16-bit PCM
+    sox -R "$2" -r $rate -c 1 -e signed-integer -b 16 "$out/$1" gain -n -1
+}
+# limit <in> <out> <dB>: for noise, whose few high peaks would leave it quiet beside the tones. The
+# limiter holds them while the level is raised to <dB> RMS, in a few rounds since it takes a little of
+# the level each time. Only for noise: on tones its distortion would add overtones.
+limit() {
+    local want=$3 round gain
+    cp "$1" "$work/level.wav"
     for round in 1 2 3; do
-        gain=$(awk -v want=$level_db -v have="$(rms "$work/level.wav")" 'BEGIN { printf "%.2f", want - have }')
-        sox -R "$work/level.wav" -e floating-point -b 32 "$work/level-next.wav" gain -l "$(awk -v g="$gain" 'BEGIN { print g + 1 }')" gain -1
+        gain=$(awk -v want="$want" -v have="$(rms "$work/level.wav")" 'BEGIN { printf "%.2f", want - have }')
+        sox -R "$work/level.wav" -e floating-point -b 32 "$work/level-next.wav" gain -l "$gain"
         mv "$work/level-next.wav" "$work/level.wav"
     done
-    sox -R "$work/level.wav" -r $rate -c 1 -e signed-integer -b 16 "$out/$name" gain -n -1
+    mv "$work/level.wav" "$2"
 }
 
 # Pop: a quick drop in pitch that dies away at once, with a tiny click of noise at its start.
-part pop-tone synth 0.16 sine 1100-240 fade l 0.002 0.16 0.155
+part pop-tone synth 0.25 sine 1100-220 fade l 0.001 0.25 0.249
 part pop-click synth 0.012 pinknoise highpass 2000 fade q 0.001 0.012 0.01 gain -8
 mix pop "$work/pop-tone.wav" "$work/pop-click.wav"
 finish Pop1.wav "$work/pop.wav"
 
 # Bonus: a plucked major arpeggio, then the chord rings out softly. The held notes stay below 2 kHz and
 # are sines and soft triangles; the brightness is in the short attack of the plucks, which dies at once.
+# Only what lies below 2 kHz goes into the reverb, so no bright overtone lingers in its tail.
 notes=(523.25 659.26 783.99 1046.50)
-inputs=()
+plucks=()
 for i in "${!notes[@]}"; do
     start=$(awk -v i="$i" 'BEGIN { printf "%.3f", i * 0.1 }')
     part "bonus-pluck$i" synth 0.3 pluck "${notes[$i]}" lowpass 5000 fade q 0.002 0.3 0.25 pad "$start" 0
-    inputs+=("$work/bonus-pluck$i.wav")
+    plucks+=("$work/bonus-pluck$i.wav")
 done
+rings=()
 k=0
 for f in 523.25 783.99 1046.50 1318.51; do
     part "bonus-ring$k" synth 1.5 sine "$f" tremolo 5.5 12 fade h 0.05 1.5 1.2 gain -4 pad 0.32 0
     # A triangle's overtones are soft; the filters keep the held ones below 2 kHz all the same.
     part "bonus-soft$k" synth 1.5 triangle "$f" lowpass 1600 lowpass 1600 fade h 0.05 1.5 1.4 gain -16 pad 0.32 0
-    inputs+=("$work/bonus-ring$k.wav" "$work/bonus-soft$k.wav")
+    rings+=("$work/bonus-ring$k.wav" "$work/bonus-soft$k.wav")
     k=$((k + 1))
 done
-mix bonus-dry "${inputs[@]}"
-sox -R "$work/bonus-dry.wav" "$work/bonus-verb.wav" gain -3 pad 0 0.4 reverb 35 60 60 lowpass 3000 \
-    trim 0 2.1 fade q 0.003 2.1 0.4 gain -n -1
+mix bonus-plucks "${plucks[@]}"
+mix bonus-rings "${rings[@]}"
+sox -R "$work/bonus-plucks.wav" "$work/bonus-plucks-low.wav" sinc -2000
+sox -R -m "$work/bonus-plucks-low.wav" "$work/bonus-rings.wav" "$work/bonus-wet.wav" gain -3 pad 0 0.6 \
+    reverb 35 60 60 sinc -2000 trim 0 2.1
+sox -R "$work/bonus-plucks.wav" "$work/bonus-dry.wav" pad 0 1.8 trim 0 2.1
+sox -R -m -v 0.6 "$work/bonus-dry.wav" -v 1 "$work/bonus-wet.wav" "$work/bonus-verb.wav" \
+    fade q 0.003 2.1 0.4 gain -n -1
 finish Bonus.wav "$work/bonus-verb.wav"
 
 # Crowd: applause. Many hands clap at random moments, thickening quickly and thinning out at the end;
@@ -111,7 +127,10 @@ done < <(awk -v len=$length 'BEGIN {
 sox -R -m "${claps[@]}" -e floating-point -b 32 "$work/claps.wav" sinc 250-6000 gain -n -3
 mix crowd-mix "$work/claps.wav" "$work/crowd-murmur.wav"
 sox -R "$work/crowd-mix.wav" "$work/crowd.wav" trim 0 $length fade q 0.01 $length 0.6
-finish Crowd.wav "$work/crowd.wav"
+limit "$work/crowd.wav" "$work/crowd-loud.wav" -9
+# The limiter's edges spread a little noise over the whole band; the same filter takes it off again.
+sox -R "$work/crowd-loud.wav" "$work/crowd-final.wav" gain -3 sinc 150-6000
+finish Crowd.wav "$work/crowd-final.wav"
 
 # NewGame: a bell-like chime, four notes rising and ringing together.
 chime=()
@@ -131,9 +150,17 @@ sox -R "$work/chime-dry.wav" "$work/chime.wav" gain -3 pad 0 0.5 reverb 40 50 70
     gain -n -1
 finish NewGame.wav "$work/chime.wav"
 
+levels=()
 for f in Pop1 Bonus Crowd NewGame; do
-    printf '%-12s RMS %6s dBFS over its audible part\n' "$f.wav" "$(rms "$out/$f.wav")"
+    levels+=("$(rms "$out/$f.wav")")
+    printf '%-12s RMS %6s dBFS over its audible part\n' "$f.wav" "${levels[-1]}"
 done
+if ! printf '%s\n' "${levels[@]}" | awk -v most=$level_spread_db '
+    NR == 1 { lo = $1; hi = $1 } { lo = $1 < lo ? $1 : lo; hi = $1 > hi ? $1 : hi }
+    END { printf "spread %.2f dB\n", hi - lo; exit !(hi - lo <= most) }'; then
+    echo "The sounds are not at one level" >&2
+    exit 1
+fi
 if [ -n "$spectra" ]; then
     mkdir -p "$spectra"
     for f in Pop1 Bonus Crowd NewGame; do
