@@ -31,6 +31,7 @@ if(ZAPOMNIK_BUILD_TESTS)
     if(TARGET ui_tst_install)
         target_compile_definitions(ui_tst_install PRIVATE ZAPOMNIK_BUILD_DIR="${CMAKE_BINARY_DIR}"
                                                           ZAPOMNIK_CMAKE="${CMAKE_COMMAND}"
+                                                          ZAPOMNIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                           ZAPOMNIK_APP_ID="${ZAPOMNIK_APP_ID}")
     endif()
     find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
