@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack on the staged files before it packs them. A plain install keeps <prefix>/bin; the
 # Debian package puts the program in /usr/games, where its games section expects it. The sounds stay
 # in /usr/share/zapomnik/sounds, which the program finds from /usr/games/.. as from bin/.. .

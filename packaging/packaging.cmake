@@ -34,6 +34,8 @@ if(ZAPOMNIK_BUILD_TESTS)
                                                           ZAPOMNIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                           ZAPOMNIK_APP_ID="${ZAPOMNIK_APP_ID}")
     endif()
+    # The script that puts the licence line on top of every source file.
+    add_test(NAME packaging/spdx-headers COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/spdx_headers.sh)
     find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
     if(DESKTOP_FILE_VALIDATE)
         add_test(NAME packaging/desktop-file

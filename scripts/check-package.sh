@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a Release build of the program and checks it: lintian must report
 # no error and no warning, the package's files lie where Debian expects them, and the menu entry
 # names the class of the window the program opens. Called by test.sh.
