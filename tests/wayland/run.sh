@@ -29,7 +29,7 @@ else
 fi
 export DISPLAY=$display XDG_RUNTIME_DIR=$out/runtime
 socket=${CHECK_SOCKET:-wayland-check}
-weston --backend=x11-backend.so --socket="$socket" --width=1280 --height=1024 --no-config \
+weston --backend=x11-backend.so --socket="$socket" --width=1280 --height=1024 --no-config --idle-time=0 \
     >"$out/weston.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
