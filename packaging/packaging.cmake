@@ -44,7 +44,7 @@ if(ZAPOMNIK_BUILD_TESTS)
     find_program(APPSTREAMCLI appstreamcli)
     if(APPSTREAMCLI)
         add_test(NAME packaging/metainfo
-                 COMMAND ${APPSTREAMCLI} validate --no-net ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.metainfo.xml)
+                 COMMAND ${APPSTREAMCLI} validate --pedantic --no-net ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.metainfo.xml)
     endif()
 endif()
 
