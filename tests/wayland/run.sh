@@ -37,7 +37,7 @@ for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; do
 for _ in $(seq 50); do xdotool search --class "Weston Compositor" windowfocus 2>/dev/null && break; sleep 0.1; done
 
 QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket XDG_CONFIG_HOME=$out/config \
-    QT_LOGGING_RULES="qt.qpa.wayland.debug=true" "$program" \
+    QT_LOGGING_RULES="qt.qpa.wayland.debug=true" WAYLAND_DEBUG=client "$program" \
     >"$out/program.log" 2>&1 &
 game=$!
 pids+=($game)
@@ -50,6 +50,11 @@ if kill -0 "$game" 2>/dev/null; then
 fi
 wait "$game" && echo "the game closed normally" || { echo "the game ended with status $?" >&2; exit 1; }
 echo "platform: $(grep -m1 -o "Using the '[^']*' shell integration" "$out/program.log" || echo 'wayland')"
+# A dock matches each window to the menu entry by its application id, the start-up picture too.
+desktop_id=io.github.zapomnik.Zapomnik
+ids=$(grep -o 'set_app_id("[^"]*")' "$out/program.log" | sort -u)
+echo "application ids: $(echo $ids)"
+[ "$ids" = "set_app_id(\"$desktop_id\")" ] || { echo "a window is not named $desktop_id" >&2; exit 1; }
 ini=$out/config/zapomnik/Zpk.ini
 iconv -f WINDOWS-1251 -t UTF-8 "$ini" | tr -d "\r" >"$out/Zpk.utf8.ini" # a Windows ini file: CRLF
 for want in "StИгры=1" "TopИмя1=Vasya" "КРУТО!=Memory wins"; do
