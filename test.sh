@@ -28,4 +28,6 @@ if command -v clang++ >/dev/null; then
     grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/last-run.log || true
     passed=$((passed + 1))
 fi
+# The Debian package, built from a Release build and checked by lintian.
+scripts/check-package.sh; passed=$((passed + 1))
 echo "tests: ${passed} passed, 0 failed"

@@ -49,8 +49,6 @@ void initApplication(QApplication &app) {
     // The application's title names the taskbar button and plain message boxes. It is the
     // application name rather than the display name, which some platforms append to every caption.
     QApplication::setApplicationName(QStringLiteral("Zapomnik"));
-    // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zapomnik.Zapomnik"));
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     app.setFont(baseFont());
@@ -58,6 +56,9 @@ void initApplication(QApplication &app) {
 }
 
 int runProgram(QApplication &app, int splashMs) {
+    // Lets the desktop match every window, the start-up picture's too, to the menu entry and its icon;
+    // a Wayland window keeps the name it was created with.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zapomnik.Zapomnik"));
     auto splash = std::make_unique<TSplashScreen>();
     splash->showAndPaint();
     initApplication(app);

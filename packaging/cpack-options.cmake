@@ -1,0 +1,10 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Read by cpack before it builds a package. A Debian package needs a maintainer with a working
+# address; the project has none of its own, so the one who builds the package signs it.
+if(CPACK_GENERATOR STREQUAL "DEB" AND NOT CPACK_DEBIAN_PACKAGE_MAINTAINER)
+    if("$ENV{DEBFULLNAME}" STREQUAL "" OR "$ENV{DEBEMAIL}" STREQUAL "")
+        message(FATAL_ERROR "The Debian package needs its maintainer: set DEBFULLNAME and DEBEMAIL, "
+                            "or configure with -DZAPOMNIK_PACKAGER=\"Name <address>\".")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+endif()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package from a Release build of the program and checks it: lintian must report
+# no error and no warning, the package's files lie where Debian expects them, and the menu entry
+# names the class of the window the program opens. Called by test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+install_missing "${BUILD_PACKAGES[@]}" dpkg-dev lintian xvfb xauth x11-utils
+build=build-deb
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+rm -f "$build"/zapomnik_*.deb
+# This package is checked and thrown away. Unless the builder says who they are, it is signed with
+# an address under .invalid, the domain reserved for addresses that must reach nobody.
+(cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
+    DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB >/dev/null)
+deb=$(echo "$build"/zapomnik_*.deb)
+echo "Checking $deb"
+
+fail() {
+    echo "package check: $*" >&2
+    exit 1
+}
+
+# Informational and pedantic notes are shown; errors and warnings fail.
+lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+[ -x "$root/usr/games/zapomnik" ] || fail "the program is not /usr/games/zapomnik"
+[ ! -e "$root/usr/bin" ] || fail "the package still has /usr/bin"
+for s in Pop1 Bonus Crowd NewGame; do
+    [ -f "$root/usr/share/zapomnik/sounds/$s.wav" ] || fail "sound $s.wav missing"
+done
+# The hardening of the release build, where lintian only mentions what is missing.
+elf=$root/usr/games/zapomnik
+readelf -hW "$elf" | grep -q 'Position-Independent Executable' || fail "the program is not position-independent"
+readelf -lW "$elf" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
+readelf -dW "$elf" | grep -q BIND_NOW || fail "the program's symbols are not bound at start"
+nm -D "$elf" | grep -q ' U __stack_chk_fail' || fail "the program has no stack protector"
+version=$(dpkg-deb -f "$deb" Version)
+logged=$(gzip -dc "$root/usr/share/doc/zapomnik/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$version" = "$logged" ] || fail "package version $version, changelog's newest $logged"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ ", $recommends," == *", qt6-wayland,"* ]] || fail "qt6-wayland is not recommended: $recommends"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+echo "Recommends: $recommends"
+
+# The class of the program's first window, read as a dock reads it, against the menu entry's
+# StartupWMClass. The start-up picture is that first window, so there is no need to wait for more.
+desktop=$root/usr/share/applications/io.github.zapomnik.Zapomnik.desktop
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+mkdir -p "$root/config"
+classes=$(XDG_CONFIG_HOME="$root/config" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$1" & pid=$!
+    for _ in $(seq 100); do
+        found=$(xwininfo -root -children | sed -n "s/.*(\"\([^\"]*\)\" \"\([^\"]*\)\").*/\1 \2/p" | head -n 1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    echo "$found"' _ "$root/usr/games/zapomnik" 2>/dev/null)
+echo "Window class (instance class): $classes; StartupWMClass: $wmclass"
+[ -n "$wmclass" ] || fail "the menu entry has no StartupWMClass"
+[[ " $classes " == *" $wmclass "* ]] || fail "StartupWMClass $wmclass is not the window's class ($classes)"
+echo "package check: passed"

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# One whole game of the built program as a native Wayland client, played through the keyboard
+# (keyboard_game.py), then the settings file it saved at its close. Weston runs on an Xvfb display
+# so that the keys reach the game through the compositor, as on a desktop.
+#   tests/wayland/run.sh [PROGRAM]      (default: build-deb/zapomnik, a Release build)
+# CHECK_DISPLAY (an X display number, e.g. :53) and CHECK_SOCKET (the Wayland socket's name) pick
+# them by hand; otherwise Xvfb takes a free display. Needs weston, xvfb, xdotool, imagemagick.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "${1:-$here/../../build-deb/zapomnik}")
+out=$(mktemp -d /tmp/zapomnik-wayland.XXXXXX)
+mkdir -m 700 "$out/runtime"
+mkdir "$out/config"
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+if [ -n "${CHECK_DISPLAY:-}" ]; then
+    Xvfb "$CHECK_DISPLAY" -screen 0 1400x1100x24 >"$out/xvfb.log" 2>&1 &
+    pids+=($!)
+    display=$CHECK_DISPLAY
+    sleep 1
+else
+    mkfifo "$out/displayfd"
+    Xvfb -displayfd 3 -screen 0 1400x1100x24 3>"$out/displayfd" >"$out/xvfb.log" 2>&1 &
+    pids+=($!)
+    read -r number <"$out/displayfd"
+    display=:$number
+fi
+export DISPLAY=$display XDG_RUNTIME_DIR=$out/runtime
+socket=${CHECK_SOCKET:-wayland-check}
+weston --backend=x11-backend.so --socket="$socket" --width=1280 --height=1024 --no-config --idle-time=0 \
+    >"$out/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+# The compositor's keyboard follows the focus of its own X window.
+for _ in $(seq 50); do xdotool search --class "Weston Compositor" windowfocus 2>/dev/null && break; sleep 0.1; done
+
+QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket XDG_CONFIG_HOME=$out/config \
+    QT_LOGGING_RULES="qt.qpa.wayland.debug=true" WAYLAND_DEBUG=client "$program" \
+    >"$out/program.log" 2>&1 &
+game=$!
+pids+=($game)
+sleep 9 # the start-up picture stays six seconds
+python3 "$here/keyboard_game.py" "$out"
+for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game" 2>/dev/null; then
+    echo "the game did not close" >&2
+    exit 1
+fi
+wait "$game" && echo "the game closed normally" || { echo "the game ended with status $?" >&2; exit 1; }
+echo "platform: $(grep -m1 -o "Using the '[^']*' shell integration" "$out/program.log" || echo 'wayland')"
+# A dock matches each window to the menu entry by its application id, the start-up picture too.
+desktop_id=io.github.zapomnik.Zapomnik
+ids=$(grep -o 'set_app_id("[^"]*")' "$out/program.log" | sort -u)
+echo "application ids: $(echo $ids)"
+[ "$ids" = "set_app_id(\"$desktop_id\")" ] || { echo "a window is not named $desktop_id" >&2; exit 1; }
+ini=$out/config/zapomnik/Zpk.ini
+iconv -f WINDOWS-1251 -t UTF-8 "$ini" | tr -d "\r" >"$out/Zpk.utf8.ini" # a Windows ini file: CRLF
+for want in "StИгры=1" "TopИмя1=Vasya" "КРУТО!=Memory wins"; do
+    grep -qx -- "$want" "$out/Zpk.utf8.ini" || { echo "the settings file lacks $want" >&2; exit 1; }
+done
+grep -E '^(StИгры|StХоды|StСекунд|StОчки|TopИмя1|TopОчки1|КРУТО!)=' "$out/Zpk.utf8.ini"
+echo "screenshots and logs: $out"
