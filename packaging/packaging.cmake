@@ -6,7 +6,7 @@ set(ZAPOMNIK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 install(FILES ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 # The icon in the sizes the desktop menus and launchers ask for; resources/icon.png is the 32 px one.
-foreach(size 16 32 48 64 128 256)
+foreach(size 16 24 32 48 64 128 256)
     if(size EQUAL 32)
         set(icon ${CMAKE_SOURCE_DIR}/resources/icon.png)
     else()
