@@ -1,3 +1,4 @@
+#include "support/program.h"
 #include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/startup.h"
@@ -41,7 +42,7 @@ private:
     QString labelText(const char *name) {
         return program->MainForm->findChild<QLabel *>(QString::fromLatin1(name))->text();
     }
-    std::unique_ptr<ui::Program> program;
+    testsupport::ProgramFixture program;
 };
 
 void MainFormTest::initTestCase() {
@@ -49,13 +50,11 @@ void MainFormTest::initTestCase() {
 }
 
 void MainFormTest::init() {
-    program = std::make_unique<ui::Program>();
-    program->MainForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program->MainForm));
+    QVERIFY(program.start(testsupport::ProgramFixture::Show::Exposed));
 }
 
 void MainFormTest::cleanup() {
-    program.reset();
+    program.stop();
 }
 
 void MainFormTest::clientAreaAndWindow() {
