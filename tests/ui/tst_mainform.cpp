@@ -5,11 +5,13 @@
 #include "ui/support/modal.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QWindow>
 #include <QtTest>
 
 using ui::TMainForm;
@@ -31,6 +33,8 @@ private slots:
     void newGameKeyDealsAgain();
     void playerCountCommands();
     void closeFadesOutThroughEveryStep();
+    void secondCloseDuringTheFadeIsRefused_data();
+    void secondCloseDuringTheFadeIsRefused();
 
 private:
     QWidget *child(const char *name) {
@@ -290,6 +294,46 @@ void MainFormTest::closeFadesOutThroughEveryStep() {
     QCOMPARE(alphas.size(), 256);
     QCOMPARE(alphas.first(), 255);
     QCOMPARE(alphas.last(), 0);
+}
+
+void MainFormTest::secondCloseDuringTheFadeIsRefused_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Выход again") << "Exit1";
+    QTest::newRow("window system's close request") << "window";
+    QTest::newRow("close event") << "event";
+}
+
+// A close asked for while the window fades out (a second click, Alt+F4 pressed twice) is turned down:
+// the fade started first runs once to its end, and the records are written by it alone.
+void MainFormTest::secondCloseDuringTheFadeIsRefused() {
+    QFETCH(QString, how);
+    TMainForm *w = program->MainForm;
+    QList<int> alphas;
+    QList<bool> stillShown;
+    bool asked = false;
+    connect(w, &TMainForm::fadeStep, this, [&](int alpha) {
+        alphas << alpha;
+        if (alpha != 128 || asked)
+            return;
+        asked = true;
+        if (how == QLatin1String("Exit1")) {
+            action("Exit1")->trigger();
+        } else if (how == QLatin1String("window")) {
+            w->windowHandle()->close();
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(w, &close);
+            QVERIFY(!close.isAccepted());
+        }
+        stillShown << w->isVisible();
+    });
+    action("Exit1")->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(stillShown, QList<bool>{true});
+    QList<int> everyStep;
+    for (int v = 255; v >= 0; --v)
+        everyStep << v;
+    QCOMPARE(alphas, everyStep);
 }
 
 QTEST_MAIN(MainFormTest)
