@@ -286,14 +286,14 @@ void TMainForm::showGameOver(const QString &message) {
     box.exec();
 }
 
-void TMainForm::countStatistics() {
+void TMainForm::countStatistics(const game::FinishedGame &game) {
     if (windows_.records)
-        windows_.records->countFinishedGame(game_.Seconds, game_.Shots, game_.Score);
+        windows_.records->countFinishedGame(game.seconds, game.shots, game.score);
 }
 
-void TMainForm::qualify() {
+void TMainForm::qualify(const game::FinishedGame &game) {
     if (windows_.records)
-        windows_.records->qualify(game_.Score, game_.Shots, game_.Seconds);
+        windows_.records->qualify(game.score, game.shots, game.seconds);
 }
 
 void TMainForm::askPlayerNames(game::PlayerNames &names) {
@@ -301,13 +301,11 @@ void TMainForm::askPlayerNames(game::PlayerNames &names) {
         windows_.namesForm->askNames(game_.PlayerCount, names);
 }
 
-void TMainForm::showResults(const QList<game::RankEntry> &playersInOrder) {
+void TMainForm::showResults(const game::Ranking &ranking) {
     TMultiEndForm *form = windows_.multiEndForm;
     if (!form)
         return;
-    form->clearLists();
-    for (const game::RankEntry &e : playersInOrder)
-        form->InsertResult(e.name, e.pairs);
+    form->setResults(ranking);
     form->exec();
 }
 

@@ -58,10 +58,10 @@ public:
     void repaintBoard() override;
     void play(game::Sound sound) override;
     void showGameOver(const QString &message) override;
-    void countStatistics() override;
-    void qualify() override;
+    void countStatistics(const game::FinishedGame &game) override;
+    void qualify(const game::FinishedGame &game) override;
     void askPlayerNames(game::PlayerNames &names) override;
-    void showResults(const QList<game::RankEntry> &playersInOrder) override;
+    void showResults(const game::Ranking &ranking) override;
 
 signals:
     void fadeStep(int alpha); // each step of the closing fade-out

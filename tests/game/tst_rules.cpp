@@ -140,6 +140,9 @@ void RulesTest::lastPairEndsTheGameInOrder() {
                                          "qualify", "repaint"}));
     QCOMPARE(f.game.Shots, 25);
     QCOMPARE(f.game.Score, 6666);
+    // 60 seconds, the 24 closed moves and the last one, the final score: handed over with the calls.
+    QCOMPARE(f.host.counted, (game::FinishedGame{60, 25, 6666}));
+    QCOMPARE(f.host.qualified, (game::FinishedGame{60, 25, 6666}));
     QVERIFY(!f.host.clockOnAtGameOver);
     QVERIFY(f.host.lastPairPresentAtStats);    // statistics before the pair is taken off
     QVERIFY(!f.host.lastPairPresentAtQualify); // and the qualification after
@@ -312,7 +315,7 @@ void RulesTest::multiPlayerEnd() {
     f.host.events.clear();
     play(f, "L49");
     QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "results", "repaint", "repaint"}));
-    QCOMPARE(f.host.results, (QList<game::RankEntry>{{"Аня", 12}, {"Боря", 13}}));
+    QCOMPARE(f.host.results, (game::Ranking{{"Боря", 13}, {"Аня", 12}})); // ranked, the most pairs first
     QCOMPARE(f.presentCount(), 0);
     QCOMPARE(f.game.Score, 0);
     QVERIFY(!f.host.events.contains("stats"));
