@@ -90,7 +90,7 @@ TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icon")));
     buildLayout();
     buildMenu();
-    soundEvents_ = std::make_unique<SoundEvents>(*soundPlayer_, *Sound1);
+    soundEvents_ = std::make_unique<SoundEvents>(*soundPlayer_, settings_);
     // The window cannot be resized: its size is the client area plus the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -336,7 +336,9 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::Sound1Click() {
-    // The check mark itself is the option; QAction has already turned it over.
+    // The settings hold the option; the check mark only shows it.
+    settings_.sound = !settings_.sound;
+    Sound1->setChecked(settings_.sound);
 }
 
 void TMainForm::QuickHelp1Click() {
@@ -423,7 +425,6 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
-    settings_.sound = Sound1->isChecked();
     settings_.cardColour = QStringLiteral("Blue");
     BoxErrorSink errors(this);
     records::saveSettings(settings_, records::settingsPath(), errors);
