@@ -98,8 +98,7 @@ TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1.start();
 
-    auto *title = new TitleAnimator(this, QStringLiteral("Zapomnik"));
-    Q_UNUSED(title);
+    new TitleAnimator(this, QStringLiteral("Zapomnik"));
     new WindowMagnet(this, 15);
 
     FormCreate();
@@ -237,17 +236,10 @@ void TMainForm::FormCreate() {
     }
     Sound1->setChecked(settings_.sound);
     random_.seedFromClock();
-    game_.setPlayerCount(1);
-    MultiPanel->hide();
-    PausePanel->hide();
-    game_.CardBack = QStringLiteral("DECK1");
     settings_.cardColour = QStringLiteral("Blue");
-    DrawGrid1->repaint();
+    // One player, the card back and both panels hidden are where the game and the layout start;
+    // New game writes the labels, shows what its player count needs and paints the board.
     game_.New1Click();
-}
-
-bool TMainForm::soundOn() const {
-    return Sound1->isChecked();
 }
 
 void TMainForm::statusChanged() {
@@ -413,7 +405,7 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-bool TMainForm::FormCloseQuery() {
+void TMainForm::FormCloseQuery() {
     // Fade out through 256 alpha steps, handling what is waiting between steps.
     const int start = qRound(windowOpacity() * 255);
     for (int v = start; v >= 0; --v) {
@@ -421,7 +413,6 @@ bool TMainForm::FormCloseQuery() {
         emit fadeStep(v);
         QCoreApplication::processEvents();
     }
-    return true;
 }
 
 void TMainForm::FormClose() {

@@ -50,7 +50,6 @@ public:
     const game::Game &game() const { return game_; }
     DrawGrid *board() const { return DrawGrid1; }
     QTimer &clock() { return Timer1; }
-    bool soundOn() const;
     records::Settings &settings() { return settings_; }
 
     // GameHost
@@ -89,7 +88,7 @@ private:
     void buildMenu();
     void FormCreate();
     void FormActivate();
-    bool FormCloseQuery();
+    void FormCloseQuery();
     void FormClose();
 
     records::Settings settings_;
