@@ -40,13 +40,14 @@ pids+=($game)
 # The program's mapped top-level windows, bottom to top: "<id> <kind> <title>" per line.
 windows() {
     local id kind
-    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
-        case "$(xprop -id "$id" _NET_WM_WINDOW_TYPE)" in
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        case "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" in
         *SPLASH*) kind=splash ;;
         *DIALOG*) kind=dialog ;;
-        *) kind=window ;;
+        *NORMAL*) kind=window ;;
+        *) kind=other ;; # a window on its way out has lost its properties already
         esac
-        echo "$id $kind $(xprop -id "$id" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//')"
+        echo "$id $kind $(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')"
     done
 }
 
