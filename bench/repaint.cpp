@@ -24,10 +24,10 @@ public:
     void repaintBoard() override {}
     void play(game::Sound) override {}
     void showGameOver(const QString &) override {}
-    void countStatistics() override {}
-    void qualify() override {}
+    void countStatistics(const game::FinishedGame &) override {}
+    void qualify(const game::FinishedGame &) override {}
     void askPlayerNames(game::PlayerNames &) override {}
-    void showResults(const QList<game::RankEntry> &) override {}
+    void showResults(const game::Ranking &) override {}
 };
 
 long long median(std::vector<long long> v) {

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include "game/ranking.h"
+
 #include <QList>
 
 namespace game {
@@ -179,9 +181,10 @@ void Game::endSinglePlayerGame() {
     status_.scoreText = QStringLiteral("Score: ") + QString::number(Score);
     changed();
     host_.showGameOver(QStringLiteral("Конец игры!\nОчки: ") + QString::number(Score));
-    host_.countStatistics();
+    const FinishedGame finished{Seconds, Shots, Score};
+    host_.countStatistics(finished);
     RemoveOpenPair();
-    host_.qualify();
+    host_.qualify(finished);
 }
 
 void Game::multiPlayerMatch() {
@@ -204,10 +207,11 @@ void Game::endMultiPlayerGame() {
     changed();
     host_.play(Sound::Bonus);
     CanOpen = true;
-    QList<RankEntry> players;
+    // Entered in player order, so that among equal counts the lower player number stands higher.
+    Ranking ranking;
     for (int p = 1; p <= PlayerCount; ++p)
-        players.append({Names[p - 1], PlayerPairs[p - 1]});
-    host_.showResults(players);
+        insertResult(ranking, Names[p - 1], PlayerPairs[p - 1]);
+    host_.showResults(ranking);
     RemoveOpenPair();
     changed();
     host_.repaintBoard();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <random>
 
 namespace game {
@@ -16,6 +17,8 @@ class ClockSeededRandom : public RandomSource {
 public:
     ClockSeededRandom();
     void seedFromClock();
+    // A fixed seed repeats the same sequence, so a failing deal can be dealt again.
+    void seed(std::uint32_t value) { engine_.seed(value); }
     int random(int bound) override;
 
 private:

@@ -2,19 +2,11 @@
 
 namespace game {
 
-int resultInsertionIndex(const QList<int> &pairsInOrder, int pairs) {
-    int i = 0;
-    while (i < pairsInOrder.size() && pairs <= pairsInOrder.at(i))
-        ++i;
-    return i;
-}
-
 void insertResult(Ranking &ranking, const QString &name, int pairs) {
-    QList<int> counts;
-    counts.reserve(ranking.size());
-    for (const RankEntry &e : ranking)
-        counts.append(e.pairs);
-    ranking.insert(resultInsertionIndex(counts, pairs), RankEntry{name, pairs});
+    int i = 0;
+    while (i < ranking.size() && pairs <= ranking.at(i).pairs)
+        ++i;
+    ranking.insert(i, RankEntry{name, pairs});
 }
 
 } // namespace game

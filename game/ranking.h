@@ -9,8 +9,4 @@ namespace game {
 // their order, the lower player number stands higher among equals. Names are never compared.
 void insertResult(Ranking &ranking, const QString &name, int pairs);
 
-// The position insertResult would give an entry with `pairs` pairs: before the first entry with fewer
-// pairs, or past the end. Shared with the results window, which keeps the same order in its lists.
-int resultInsertionIndex(const QList<int> &pairsInOrder, int pairs);
-
 } // namespace game

@@ -17,6 +17,16 @@ struct RankEntry {
 };
 using Ranking = QList<RankEntry>;
 
+// The figures of a finished single-player game, for the statistics and the best players table.
+struct FinishedGame {
+    qint32 seconds = 0;
+    qint32 shots = 0;
+    qint32 score = 0;
+    bool operator==(const FinishedGame &o) const {
+        return seconds == o.seconds && shots == o.shots && score == o.score;
+    }
+};
+
 // The four sound events; the file names are the ones the program plays.
 enum class Sound { Pop1, Bonus, Crowd, NewGame };
 

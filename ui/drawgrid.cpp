@@ -157,19 +157,19 @@ void DrawGrid::moveFrame(int dCol, int dRow) {
         frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
     }
     update();
-    announce(QAccessible::Focus);
+    notifyFramedCell(QAccessible::Focus);
 }
 
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
     const int half = game::Game::CellSize / 2;
     emit mouseUp(button, frame_.col * game::Game::CellSize + half, frame_.row * game::Game::CellSize + half);
-    announce(QAccessible::NameChanged);
+    notifyFramedCell(QAccessible::NameChanged);
 }
 
-void DrawGrid::announce(int type) {
+void DrawGrid::notifyFramedCell(QAccessible::Event type) {
     if (!frameShown_)
         return;
-    QAccessibleEvent event(this, static_cast<QAccessible::Event>(type));
+    QAccessibleEvent event(this, type);
     event.setChild(accessibleIndex(frame_.col, frame_.row));
     QAccessible::updateAccessibility(&event);
 }

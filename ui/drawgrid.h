@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 
+#include <QAccessible>
 #include <QPixmap>
 #include <QWidget>
 
@@ -58,7 +59,8 @@ protected:
 private:
     void moveFrame(int dCol, int dRow);
     void releaseOnFrame(game::MouseButton button);
-    void announce(int type);
+    // Tells assistive technology about the framed cell: it got the focus, or its picture changed.
+    void notifyFramedCell(QAccessible::Event event);
 
     const game::Game &game_;
     QPixmap CardBitmap;

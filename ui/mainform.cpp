@@ -2,16 +2,12 @@
 
 #include "ui/aboutform.h"
 #include "ui/boxerrorsink.h"
-#include "ui/bpform.h"
-#include "ui/bpinsform.h"
 #include "ui/drawgrid.h"
-#include "ui/multiendform.h"
-#include "ui/namesform.h"
 #include "ui/pointer.h"
 #include "ui/qhelpform.h"
 #include "ui/recordsui.h"
 #include "ui/soundevents.h"
-#include "ui/statform.h"
+#include "ui/startup.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
@@ -19,7 +15,6 @@
 #include "ui/widgets/magnet.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/titleanimator.h"
-#include "ui/wwinsform.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -27,7 +22,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 
 namespace ui {
@@ -81,8 +75,9 @@ QAction *separator(QMenu *menu, const char *name) {
 
 } // namespace
 
-TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
-    : QMainWindow(parent), game_(*this, random_), soundPlayer_(sound ? sound : &ownSound_) {
+TMainForm::TMainForm(Program &program, QWidget *parent)
+    : QMainWindow(parent), program_(program), settings_(program.settings()), random_(program.random()),
+      game_(program.game()) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -90,7 +85,6 @@ TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icon")));
     buildLayout();
     buildMenu();
-    soundEvents_ = std::make_unique<SoundEvents>(*soundPlayer_, *Sound1);
     // The window cannot be resized: its size is the client area plus the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -98,11 +92,8 @@ TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1.start();
 
-    auto *title = new TitleAnimator(this, QStringLiteral("Zapomnik"));
-    Q_UNUSED(title);
+    new TitleAnimator(this, QStringLiteral("Zapomnik"));
     new WindowMagnet(this, 15);
-
-    FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
@@ -237,17 +228,10 @@ void TMainForm::FormCreate() {
     }
     Sound1->setChecked(settings_.sound);
     random_.seedFromClock();
-    game_.setPlayerCount(1);
-    MultiPanel->hide();
-    PausePanel->hide();
-    game_.CardBack = QStringLiteral("DECK1");
     settings_.cardColour = QStringLiteral("Blue");
-    DrawGrid1->repaint();
+    // One player, the card back and both panels hidden are where the game and the layout start;
+    // New game writes the labels, shows what its player count needs and paints the board.
     game_.New1Click();
-}
-
-bool TMainForm::soundOn() const {
-    return Sound1->isChecked();
 }
 
 void TMainForm::statusChanged() {
@@ -273,44 +257,6 @@ void TMainForm::statusChanged() {
         Timer1.stop();
 }
 
-void TMainForm::repaintBoard() {
-    DrawGrid1->repaint();
-}
-
-void TMainForm::play(game::Sound sound) {
-    soundEvents_->raise(sound);
-}
-
-void TMainForm::showGameOver(const QString &message) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, this);
-    box.exec();
-}
-
-void TMainForm::countStatistics() {
-    if (windows_.records)
-        windows_.records->countFinishedGame(game_.Seconds, game_.Shots, game_.Score);
-}
-
-void TMainForm::qualify() {
-    if (windows_.records)
-        windows_.records->qualify(game_.Score, game_.Shots, game_.Seconds);
-}
-
-void TMainForm::askPlayerNames(game::PlayerNames &names) {
-    if (windows_.namesForm)
-        windows_.namesForm->askNames(game_.PlayerCount, names);
-}
-
-void TMainForm::showResults(const QList<game::RankEntry> &playersInOrder) {
-    TMultiEndForm *form = windows_.multiEndForm;
-    if (!form)
-        return;
-    form->clearLists();
-    for (const game::RankEntry &e : playersInOrder)
-        form->InsertResult(e.name, e.pairs);
-    form->exec();
-}
-
 void TMainForm::New1Click() {
     game_.New1Click();
 }
@@ -324,13 +270,11 @@ void TMainForm::ShowAllCards1Click() {
 }
 
 void TMainForm::BestPlayers1Click() {
-    if (windows_.records)
-        windows_.records->showBestPlayers();
+    program_.Records->showBestPlayers();
 }
 
 void TMainForm::Statistics1Click() {
-    if (windows_.records)
-        windows_.records->showStatistics();
+    program_.Records->showStatistics();
 }
 
 void TMainForm::Exit1Click() {
@@ -338,17 +282,17 @@ void TMainForm::Exit1Click() {
 }
 
 void TMainForm::Sound1Click() {
-    // The check mark itself is the option; QAction has already turned it over.
+    // The settings hold the option; the check mark only shows it.
+    settings_.sound = !settings_.sound;
+    Sound1->setChecked(settings_.sound);
 }
 
 void TMainForm::QuickHelp1Click() {
-    if (windows_.qHelpForm)
-        windows_.qHelpForm->exec();
+    program_.QHelpForm->exec();
 }
 
 void TMainForm::About1Click() {
-    if (windows_.form1)
-        windows_.form1->exec();
+    program_.Form1->exec();
 }
 
 void TMainForm::Timer1Timer() {
@@ -379,22 +323,10 @@ bool TMainForm::event(QEvent *event) {
 }
 
 void TMainForm::FormActivate() {
-    PointerTargets targets;
-    targets.mainForm = this;
-    targets.qHelpForm = windows_.qHelpForm;
-    targets.namesForm = windows_.namesForm;
-    targets.multiEndForm = windows_.multiEndForm;
-    targets.form1 = windows_.form1;
-    if (windows_.records) {
-        targets.bpForm = windows_.records->bpForm();
-        targets.bpInsForm = windows_.records->bpInsForm();
-        targets.statForm = windows_.records->statForm();
-        targets.wwInsForm = windows_.records->wwInsForm();
-    }
-    applyProgramPointer(targets);
+    applyProgramPointer(program_.pointerTargets());
     // Qt activates the main window again whenever a modal window closes; the opening sound
     // belongs to its first showing only.
-    soundEvents_->opening();
+    program_.sounds().opening();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event) {
@@ -413,7 +345,7 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-bool TMainForm::FormCloseQuery() {
+void TMainForm::FormCloseQuery() {
     // Fade out through 256 alpha steps, handling what is waiting between steps.
     const int start = qRound(windowOpacity() * 255);
     for (int v = start; v >= 0; --v) {
@@ -421,11 +353,9 @@ bool TMainForm::FormCloseQuery() {
         emit fadeStep(v);
         QCoreApplication::processEvents();
     }
-    return true;
 }
 
 void TMainForm::FormClose() {
-    settings_.sound = Sound1->isChecked();
     settings_.cardColour = QStringLiteral("Blue");
     BoxErrorSink errors(this);
     records::saveSettings(settings_, records::settingsPath(), errors);

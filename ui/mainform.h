@@ -1,15 +1,12 @@
 #pragma once
 
 #include "game/game.h"
-#include "game/gamehost.h"
 #include "game/randomsource.h"
 #include "records/settings.h"
-#include "ui/soundplayer.h"
 
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
-#include <memory>
 
 class QAction;
 class QActionGroup;
@@ -20,48 +17,27 @@ class QFrame;
 namespace ui {
 
 class DrawGrid;
-class TNamesForm;
-class TMultiEndForm;
-class TQHelpForm;
-class TForm1;
-class RecordsUi;
-class SoundEvents;
+class Program;
 
-// The main window: the board, the status line, the player panel, the menu and the game's handlers.
-class TMainForm : public QMainWindow, public game::GameHost {
+// The main window: the board, the status line, the player panel and the menu. The game, the settings
+// and the other windows belong to the program; the window shows the game and passes its commands on.
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // The windows created after this one; start-up hands them over once they exist.
-    struct Windows {
-        TQHelpForm *qHelpForm = nullptr;
-        RecordsUi *records = nullptr;
-        TNamesForm *namesForm = nullptr;
-        TMultiEndForm *multiEndForm = nullptr;
-        TForm1 *form1 = nullptr;
-    };
-
-    // `sound` plays the sound files; tests pass a recording player.
-    explicit TMainForm(SoundPlayer *sound = nullptr, QWidget *parent = nullptr);
+    explicit TMainForm(Program &program, QWidget *parent = nullptr);
     ~TMainForm() override;
 
-    void attachWindows(const Windows &windows) { windows_ = windows; }
+    // The creation steps; start-up runs them once the window exists, before the other windows are made.
+    void FormCreate();
 
     game::Game &game() { return game_; }
     const game::Game &game() const { return game_; }
     DrawGrid *board() const { return DrawGrid1; }
     QTimer &clock() { return Timer1; }
-    bool soundOn() const;
     records::Settings &settings() { return settings_; }
 
-    // GameHost
-    void statusChanged() override;
-    void repaintBoard() override;
-    void play(game::Sound sound) override;
-    void showGameOver(const QString &message) override;
-    void countStatistics() override;
-    void qualify() override;
-    void askPlayerNames(game::PlayerNames &names) override;
-    void showResults(const QList<game::RankEntry> &playersInOrder) override;
+    // Copies the game's status onto the labels, bars, panels, the Pause command and the clock.
+    void statusChanged();
 
 signals:
     void fadeStep(int alpha); // each step of the closing fade-out
@@ -87,18 +63,14 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
-    void FormCreate();
     void FormActivate();
-    bool FormCloseQuery();
+    void FormCloseQuery();
     void FormClose();
 
-    records::Settings settings_;
-    game::ClockSeededRandom random_;
-    game::Game game_;
-    Windows windows_;
-    SoundPlayer ownSound_;
-    SoundPlayer *soundPlayer_;
-    std::unique_ptr<SoundEvents> soundEvents_;
+    Program &program_;
+    records::Settings &settings_;
+    game::ClockSeededRandom &random_;
+    game::Game &game_;
 
     QTimer Timer1;
     DrawGrid *DrawGrid1 = nullptr;

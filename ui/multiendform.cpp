@@ -1,6 +1,5 @@
 #include "ui/multiendform.h"
 
-#include "game/ranking.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
@@ -25,10 +24,10 @@ QListWidget *resultList(QWidget *parent, const char *name, QRect geometry) {
     return list;
 }
 
-void insertLine(QListWidget *list, int row, const QString &text) {
+void addLine(QListWidget *list, const QString &text) {
     auto *item = new QListWidgetItem(text);
     item->setSizeHint(QSize(0, LineHeight));
-    list->insertItem(row, item);
+    list->addItem(item);
 }
 
 } // namespace
@@ -53,20 +52,13 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
 
-void TMultiEndForm::clearLists() {
+void TMultiEndForm::setResults(const game::Ranking &ranking) {
     nameList_->clear();
     scoreList_->clear();
-}
-
-void TMultiEndForm::InsertResult(const QString &name, int pairs) {
-    // The score lines are only ever written here, as plain decimals, so reading them back cannot fail.
-    QList<int> counts;
-    counts.reserve(scoreList_->count());
-    for (int i = 0; i < scoreList_->count(); ++i)
-        counts.append(scoreList_->item(i)->text().toInt());
-    const int row = game::resultInsertionIndex(counts, pairs);
-    insertLine(nameList_, row, name);
-    insertLine(scoreList_, row, QString::number(pairs));
+    for (const game::RankEntry &e : ranking) {
+        addLine(nameList_, e.name);
+        addLine(scoreList_, QString::number(e.pairs));
+    }
 }
 
 void TMultiEndForm::BitBtn1Click() {

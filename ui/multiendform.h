@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/types.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -13,10 +15,8 @@ class TMultiEndForm : public QDialog {
 public:
     explicit TMultiEndForm(QWidget *parent = nullptr);
 
-    // Empties NameList and ScoreList.
-    void clearLists();
-    // Enters a player behind everyone with as many pairs or more; both lists always stay the same length.
-    void InsertResult(const QString &name, int pairs);
+    // Replaces the lines of NameList and ScoreList with the ranking's entries, in the ranking's order.
+    void setResults(const game::Ranking &ranking);
 
 public slots:
     void BitBtn1Click();

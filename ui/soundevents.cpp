@@ -2,15 +2,13 @@
 
 #include "ui/soundplayer.h"
 
-#include <QAction>
-
 namespace ui {
 
-SoundEvents::SoundEvents(SoundPlayer &player, const QAction &soundOption)
-    : player_(player), option_(soundOption) {}
+SoundEvents::SoundEvents(SoundPlayer &player, const records::Settings &settings)
+    : player_(player), settings_(settings) {}
 
 void SoundEvents::raise(game::Sound sound) {
-    if (sound == game::Sound::NewGame || option_.isChecked())
+    if (sound == game::Sound::NewGame || settings_.sound)
         player_.play(sound);
 }
 

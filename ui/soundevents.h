@@ -1,18 +1,17 @@
 #pragma once
 
 #include "game/types.h"
-
-class QAction;
+#include "records/settings.h"
 
 namespace ui {
 
 class SoundPlayer;
 
-// Applies the sound option to the game's sound events. The check mark of "Звук" is read at the moment
-// of each event, so toggling it never needs to reach anything else.
+// Applies the sound option to the game's sound events. The settings' option is read at the moment of
+// each event, so switching it never needs to reach anything else.
 class SoundEvents {
 public:
-    SoundEvents(SoundPlayer &player, const QAction &soundOption);
+    SoundEvents(SoundPlayer &player, const records::Settings &settings);
 
     // A found pair, the end of a game or a record entry window opening: plays only while the option is on.
     // The opening sound is not silenced by the option, so it plays whatever the option says.
@@ -25,7 +24,7 @@ public:
 
 private:
     SoundPlayer &player_;
-    const QAction &option_;
+    const records::Settings &settings_;
     bool openingPlayed_ = false;
 };
 

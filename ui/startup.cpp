@@ -1,6 +1,9 @@
 #include "ui/startup.h"
 
 #include "ui/aboutform.h"
+#include "ui/bpform.h"
+#include "ui/bpinsform.h"
+#include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/multiendform.h"
 #include "ui/namesform.h"
@@ -8,40 +11,86 @@
 #include "ui/recordsui.h"
 #include "ui/resources.h"
 #include "ui/splashscreen.h"
+#include "ui/statform.h"
 #include "ui/terminationwatcher.h"
 #include "ui/widgets/style.h"
+#include "ui/wwinsform.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QStyleFactory>
 #include <QThread>
 
 namespace ui {
 
-Program::Program(SoundPlayer *sound) {
+Program::Program(SoundPlayer *sound)
+    : soundEvents_(sound ? *sound : ownSound_, settings_), game_(*this, random_) {
     // The windows are created in this fixed order, the main window first; each lives until the end.
-    main_ = std::make_unique<TMainForm>(sound);
+    // The main window's creation steps read the settings and deal the first board before the rest exist.
+    main_ = std::make_unique<TMainForm>(*this);
     MainForm = main_.get();
+    MainForm->FormCreate();
     QHelpForm = new TQHelpForm(MainForm);
     // The record entry windows' cheer obeys the sound option like every other sound.
-    TMainForm *mainForm = MainForm;
     records_ = std::make_unique<RecordsUi>(
-        MainForm->settings(), [mainForm](game::Sound s) { mainForm->play(s); }, MainForm);
+        settings_, [this](game::Sound s) { play(s); }, MainForm);
     Records = records_.get();
     NamesForm = new TNamesForm(MainForm);
     MultiEndForm = new TMultiEndForm(MainForm);
     Form1 = new TForm1(MainForm);
-    TMainForm::Windows windows;
-    windows.qHelpForm = QHelpForm;
-    windows.records = Records;
-    windows.namesForm = NamesForm;
-    windows.multiEndForm = MultiEndForm;
-    windows.form1 = Form1;
-    MainForm->attachWindows(windows);
 }
 
 Program::~Program() {
     records_.reset();
     main_.reset();
+}
+
+PointerTargets Program::pointerTargets() const {
+    PointerTargets targets;
+    targets.mainForm = MainForm;
+    targets.qHelpForm = QHelpForm;
+    targets.namesForm = NamesForm;
+    targets.multiEndForm = MultiEndForm;
+    targets.form1 = Form1;
+    targets.bpForm = Records->bpForm();
+    targets.bpInsForm = Records->bpInsForm();
+    targets.statForm = Records->statForm();
+    targets.wwInsForm = Records->wwInsForm();
+    return targets;
+}
+
+void Program::statusChanged() {
+    MainForm->statusChanged();
+}
+
+void Program::repaintBoard() {
+    MainForm->board()->repaint();
+}
+
+void Program::play(game::Sound sound) {
+    soundEvents_.raise(sound);
+}
+
+void Program::showGameOver(const QString &message) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, MainForm);
+    box.exec();
+}
+
+void Program::countStatistics(const game::FinishedGame &game) {
+    Records->countFinishedGame(game.seconds, game.shots, game.score);
+}
+
+void Program::qualify(const game::FinishedGame &game) {
+    Records->qualify(game.score, game.shots, game.seconds);
+}
+
+void Program::askPlayerNames(game::PlayerNames &names) {
+    NamesForm->askNames(game_.PlayerCount, names);
+}
+
+void Program::showResults(const game::Ranking &ranking) {
+    MultiEndForm->setResults(ranking);
+    MultiEndForm->exec();
 }
 
 void initApplication(QApplication &app) {

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "game/game.h"
+#include "game/gamehost.h"
+#include "game/randomsource.h"
+#include "records/settings.h"
+#include "ui/pointer.h"
+#include "ui/soundevents.h"
+#include "ui/soundplayer.h"
+
 #include <memory>
 
 class QApplication;
@@ -12,16 +20,24 @@ class RecordsUi;
 class TNamesForm;
 class TMultiEndForm;
 class TForm1;
-class SoundPlayer;
 
-// The one object tree of the program: the main window and every window it opens, created once
-// in a fixed order and alive until the program ends.
-class Program {
+// The one object tree of the program: the settings, the random source, the game and its sounds, the
+// main window and every window it opens, created once in a fixed order and alive until the program
+// ends. It is what the rules talk to: it shows their results in the windows.
+class Program : public game::GameHost {
 public:
     // `sound` replaces the sound player, for tests.
     explicit Program(SoundPlayer *sound = nullptr);
-    ~Program();
+    ~Program() override;
 
+    records::Settings &settings() { return settings_; }
+    game::ClockSeededRandom &random() { return random_; }
+    game::Game &game() { return game_; }
+    SoundEvents &sounds() { return soundEvents_; }
+    // Every window, for the program's pointer.
+    PointerTargets pointerTargets() const;
+
+    // Set by the constructor, in the order of creation; each window lives as long as the program.
     TMainForm *MainForm = nullptr;
     TQHelpForm *QHelpForm = nullptr;
     RecordsUi *Records = nullptr; // the statistics, best players and the two record entry windows
@@ -29,7 +45,23 @@ public:
     TMultiEndForm *MultiEndForm = nullptr;
     TForm1 *Form1 = nullptr;
 
+    // GameHost
+    void statusChanged() override;
+    void repaintBoard() override;
+    void play(game::Sound sound) override;
+    void showGameOver(const QString &message) override;
+    void countStatistics(const game::FinishedGame &game) override;
+    void qualify(const game::FinishedGame &game) override;
+    void askPlayerNames(game::PlayerNames &names) override;
+    void showResults(const game::Ranking &ranking) override;
+
 private:
+    // Between the load at start-up and the save at close, the only copy of what the file stores.
+    records::Settings settings_;
+    game::ClockSeededRandom random_;
+    SoundPlayer ownSound_;
+    SoundEvents soundEvents_;
+    game::Game game_;
     std::unique_ptr<TMainForm> main_;
     std::unique_ptr<RecordsUi> records_;
 };

@@ -14,7 +14,8 @@ public:
     game::PlayerNames namesToGive = {QStringLiteral("Аня"), QStringLiteral("Боря"), QStringLiteral("Вика"),
                                      QStringLiteral("Гена")};
     bool answerNames = true;
-    QList<game::RankEntry> results;
+    game::Ranking results;
+    game::FinishedGame counted, qualified; // the figures the statistics and the table were given
     bool clockOnAtGameOver = true;
     bool lastPairPresentAtStats = false;
     bool lastPairPresentAtQualify = true;
@@ -30,11 +31,13 @@ public:
         clockOnAtGameOver = game->status().clockOn;
         events << QStringLiteral("gameover:") + message;
     }
-    void countStatistics() override {
+    void countStatistics(const game::FinishedGame &g) override {
+        counted = g;
         lastPairPresentAtStats = secondPresent();
         events << QStringLiteral("stats");
     }
-    void qualify() override {
+    void qualify(const game::FinishedGame &g) override {
+        qualified = g;
         lastPairPresentAtQualify = secondPresent();
         events << QStringLiteral("qualify");
     }
@@ -43,8 +46,8 @@ public:
         if (answerNames)
             names = namesToGive;
     }
-    void showResults(const QList<game::RankEntry> &players) override {
-        results = players;
+    void showResults(const game::Ranking &ranking) override {
+        results = ranking;
         events << QStringLiteral("results");
     }
 

@@ -1,5 +1,6 @@
 #include "game/gamefixture.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
@@ -20,21 +21,28 @@ private slots:
     void removeOpenPairLeavesRevealed();
 };
 
+// The program's own source, seeded per round; ZAPOMNIK_DEAL_SEED deals a reported failure again.
 void BoardTest::dealHasTwentyFivePairs() {
     RecordingHost host;
     game::ClockSeededRandom random;
     Game g(host, random);
     host.game = &g;
-    for (int round = 0; round < 200; ++round) {
+    bool fixed = false;
+    const quint32 first = quint32(qEnvironmentVariableIntValue("ZAPOMNIK_DEAL_SEED", &fixed));
+    const quint32 base = fixed ? first : QRandomGenerator::global()->generate();
+    for (int round = 0; round < (fixed ? 1 : 200); ++round) {
+        const quint32 seed = base + quint32(round);
+        const QByteArray where = "ZAPOMNIK_DEAL_SEED=" + QByteArray::number(seed) + " deals it again";
+        random.seed(seed);
         g.New1Click();
         QHash<int, int> counts;
         for (int face : g.Cards) {
-            QVERIFY(face >= 1 && face <= 47);
+            QVERIFY2(face >= 1 && face <= 47, where.constData());
             ++counts[face];
         }
-        QCOMPARE(counts.size(), 25);
+        QVERIFY2(counts.size() == 25, where.constData());
         for (int n : counts)
-            QCOMPARE(n, 2);
+            QVERIFY2(n == 2, where.constData());
     }
 }
 

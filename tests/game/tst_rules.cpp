@@ -46,6 +46,8 @@ private slots:
     void multiPlayerNewGame();
     void multiPlayerTurns();
     void multiPlayerEnd();
+    void multiPlayerResultsAreRanked_data();
+    void multiPlayerResultsAreRanked();
     void namesWindowClosedKeepsNames();
 };
 
@@ -140,6 +142,9 @@ void RulesTest::lastPairEndsTheGameInOrder() {
                                          "qualify", "repaint"}));
     QCOMPARE(f.game.Shots, 25);
     QCOMPARE(f.game.Score, 6666);
+    // 60 seconds, the 24 closed moves and the last one, the final score: handed over with the calls.
+    QCOMPARE(f.host.counted, (game::FinishedGame{60, 25, 6666}));
+    QCOMPARE(f.host.qualified, (game::FinishedGame{60, 25, 6666}));
     QVERIFY(!f.host.clockOnAtGameOver);
     QVERIFY(f.host.lastPairPresentAtStats);    // statistics before the pair is taken off
     QVERIFY(!f.host.lastPairPresentAtQualify); // and the qualification after
@@ -312,12 +317,48 @@ void RulesTest::multiPlayerEnd() {
     f.host.events.clear();
     play(f, "L49");
     QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "results", "repaint", "repaint"}));
-    QCOMPARE(f.host.results, (QList<game::RankEntry>{{"Аня", 12}, {"Боря", 13}}));
+    QCOMPARE(f.host.results, (game::Ranking{{"Боря", 13}, {"Аня", 12}})); // ranked, the most pairs first
     QCOMPARE(f.presentCount(), 0);
     QCOMPARE(f.game.Score, 0);
     QVERIFY(!f.host.events.contains("stats"));
     QVERIFY(!f.host.events.contains("qualify"));
     QVERIFY(f.game.CanOpen);
+}
+
+// The players find their pairs in turn, each ending with a miss; the results the game hands over run
+// from the most pairs to the fewest, the lower player number first among equals.
+void RulesTest::multiPlayerResultsAreRanked_data() {
+    QTest::addColumn<QList<int>>("pairs"); // per player, in player order; 25 in all
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("10, 10, 5") << QList<int>{10, 10, 5} << QStringList{"Аня", "Боря", "Вика"};
+    QTest::newRow("3, 12, 10") << QList<int>{3, 12, 10} << QStringList{"Боря", "Вика", "Аня"};
+    QTest::newRow("6, 6, 6, 7") << QList<int>{6, 6, 6, 7} << QStringList{"Гена", "Аня", "Боря", "Вика"};
+    QTest::newRow("0, 25") << QList<int>{0, 25} << QStringList{"Боря", "Аня"};
+}
+
+void RulesTest::multiPlayerResultsAreRanked() {
+    QFETCH(QList<int>, pairs);
+    QFETCH(QStringList, names);
+    GameFixture f(int(pairs.size()));
+    int found = 0;
+    for (int p = 0; p < pairs.size(); ++p) {
+        QCOMPARE(f.game.CurrentPlayer, p + 1);
+        f.findPairs(found, pairs[p]);
+        found += pairs[p];
+        if (found < 25) // a miss on the next two faces passes the turn
+            play(f, QStringLiteral("L%1 L%2 R0").arg(found).arg(found + 1));
+    }
+    QCOMPARE(f.host.events.count("results"), 1);
+    QStringList ranked;
+    QList<int> rankedPairs;
+    for (const game::RankEntry &e : f.host.results) {
+        ranked << e.name;
+        rankedPairs << e.pairs;
+    }
+    QCOMPARE(ranked, names);
+    QList<int> expectedPairs = pairs;
+    std::sort(expectedPairs.begin(), expectedPairs.end(), std::greater<int>());
+    QCOMPARE(rankedPairs, expectedPairs);
 }
 
 void RulesTest::namesWindowClosedKeepsNames() {

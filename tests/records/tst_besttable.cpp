@@ -1,5 +1,6 @@
 #include "records/besttable.h"
 #include "records/statistics.h"
+#include "support/collecterrors.h"
 
 #include <QtTest>
 
@@ -8,10 +9,7 @@ using records::Settings;
 
 namespace {
 
-struct Collect : records::ErrorSink {
-    QStringList messages;
-    void error(const QString &message) override { messages << message; }
-};
+using Collect = testsupport::CollectErrors;
 
 Settings table(const QStringList &scores) {
     Settings s;

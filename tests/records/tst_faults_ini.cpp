@@ -1,18 +1,15 @@
 // Odd bytes at the edges of the ini reader that editors and crashes leave behind.
 
 #include "records/inifile.h"
+#include "support/cp1251.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using records::IniFile;
 
 namespace {
 
-QByteArray cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
+using testsupport::cp1251;
 
 const QByteArray Mark("\xEF\xBB\xBF");
 

@@ -1,15 +1,12 @@
 #include "records/inifile.h"
+#include "support/cp1251.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using records::IniFile;
 
 namespace {
-QByteArray cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
+using testsupport::cp1251;
 } // namespace
 
 class IniFileTest : public QObject {

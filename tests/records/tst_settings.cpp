@@ -1,8 +1,9 @@
 #include "records/conversion.h"
 #include "records/settings.h"
+#include "support/collecterrors.h"
+#include "support/cp1251.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -12,15 +13,9 @@ using records::Settings;
 
 namespace {
 
-QByteArray cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
+using testsupport::cp1251;
 
-struct Collect : records::ErrorSink {
-    QStringList messages;
-    void error(const QString &message) override { messages << message; }
-};
+using Collect = testsupport::CollectErrors;
 
 QByteArray readAll(const QString &path) {
     QFile f(path);

@@ -1,3 +1,4 @@
+#include "support/program.h"
 #include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/resources.h"
@@ -30,7 +31,7 @@ private:
         program->MainForm->board()->paintCells(painter);
         return image;
     }
-    std::unique_ptr<ui::Program> program;
+    testsupport::ProgramFixture program;
 };
 
 void HiDpiTest::initTestCase() {
@@ -38,11 +39,11 @@ void HiDpiTest::initTestCase() {
 }
 
 void HiDpiTest::init() {
-    program = std::make_unique<ui::Program>();
+    QVERIFY(program.start());
 }
 
 void HiDpiTest::cleanup() {
-    program.reset();
+    program.stop();
 }
 
 void HiDpiTest::pictureChoice_data() {

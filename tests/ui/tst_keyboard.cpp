@@ -1,3 +1,4 @@
+#include "support/program.h"
 #include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/resources.h"
@@ -38,7 +39,7 @@ private:
     QImage cellImage(const QImage &board, int col, int row) {
         return board.copy(col * 54, row * 54, 54, 54).convertToFormat(QImage::Format_RGB32);
     }
-    std::unique_ptr<ui::Program> program;
+    testsupport::ProgramFixture program;
 };
 
 void KeyboardTest::initTestCase() {
@@ -46,15 +47,12 @@ void KeyboardTest::initTestCase() {
 }
 
 void KeyboardTest::init() {
-    program = std::make_unique<ui::Program>();
-    program->MainForm->show();
-    program->MainForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(program->MainForm));
+    QVERIFY(program.start(testsupport::ProgramFixture::Show::Active));
     dealKnownPairs();
 }
 
 void KeyboardTest::cleanup() {
-    program.reset();
+    program.stop();
 }
 
 // Words: R L U D arrows, Sp Space, En Return, KEn keypad Enter, Bk Backspace, P the Pause command,

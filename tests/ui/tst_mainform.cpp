@@ -1,14 +1,22 @@
+#include "records/settings.h"
+#include "support/cp1251.h"
+#include "support/program.h"
 #include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/startup.h"
+#include "ui/support/e2e.h"
 #include "ui/support/modal.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QWindow>
 #include <QtTest>
 
 using ui::TMainForm;
@@ -30,6 +38,10 @@ private slots:
     void newGameKeyDealsAgain();
     void playerCountCommands();
     void closeFadesOutThroughEveryStep();
+    void secondCloseDuringTheFadeIsRefused_data();
+    void secondCloseDuringTheFadeIsRefused();
+    void soundOptionLivesInTheSettings_data();
+    void soundOptionLivesInTheSettings();
 
 private:
     QWidget *child(const char *name) {
@@ -41,7 +53,7 @@ private:
     QString labelText(const char *name) {
         return program->MainForm->findChild<QLabel *>(QString::fromLatin1(name))->text();
     }
-    std::unique_ptr<ui::Program> program;
+    testsupport::ProgramFixture program;
 };
 
 void MainFormTest::initTestCase() {
@@ -49,13 +61,11 @@ void MainFormTest::initTestCase() {
 }
 
 void MainFormTest::init() {
-    program = std::make_unique<ui::Program>();
-    program->MainForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program->MainForm));
+    QVERIFY(program.start(testsupport::ProgramFixture::Show::Exposed));
 }
 
 void MainFormTest::cleanup() {
-    program.reset();
+    program.stop();
 }
 
 void MainFormTest::clientAreaAndWindow() {
@@ -291,6 +301,95 @@ void MainFormTest::closeFadesOutThroughEveryStep() {
     QCOMPARE(alphas.size(), 256);
     QCOMPARE(alphas.first(), 255);
     QCOMPARE(alphas.last(), 0);
+}
+
+void MainFormTest::secondCloseDuringTheFadeIsRefused_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Выход again") << "Exit1";
+    QTest::newRow("window system's close request") << "window";
+    QTest::newRow("close event") << "event";
+}
+
+// A close asked for while the window fades out (a second click, Alt+F4 pressed twice) is turned down:
+// the fade started first runs once to its end, and the records are written by it alone.
+void MainFormTest::secondCloseDuringTheFadeIsRefused() {
+    QFETCH(QString, how);
+    TMainForm *w = program->MainForm;
+    QList<int> alphas;
+    QList<bool> stillShown;
+    bool asked = false;
+    connect(w, &TMainForm::fadeStep, this, [&](int alpha) {
+        alphas << alpha;
+        if (alpha != 128 || asked)
+            return;
+        asked = true;
+        if (how == QLatin1String("Exit1")) {
+            action("Exit1")->trigger();
+        } else if (how == QLatin1String("window")) {
+            w->windowHandle()->close();
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(w, &close);
+            QVERIFY(!close.isAccepted());
+        }
+        stillShown << w->isVisible();
+    });
+    action("Exit1")->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(stillShown, QList<bool>{true});
+    QList<int> everyStep;
+    for (int v = 255; v >= 0; --v)
+        everyStep << v;
+    QCOMPARE(alphas, everyStep);
+}
+
+void MainFormTest::soundOptionLivesInTheSettings_data() {
+    QTest::addColumn<QByteArray>("stored"); // the sound section of the settings file
+    QTest::addColumn<bool>("on");
+    QTest::newRow("stored on") << testsupport::cp1251(QStringLiteral("[Звук]\r\nАктивный=1\r\n")) << true;
+    QTest::newRow("stored off") << testsupport::cp1251(QStringLiteral("[Звук]\r\nАктивный=0\r\n")) << false;
+}
+
+// "Звук" switches the settings' option at once and its check mark shows it; a found pair reads the
+// option when it is found.
+void MainFormTest::soundOptionLivesInTheSettings() {
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, on);
+    program.stop();
+    const QString path = records::settingsPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(stored);
+    }
+    e2e::RecordingSound sound;
+    const bool started = program.start(testsupport::ProgramFixture::Show::Exposed, &sound);
+    QFile::remove(path);
+    QVERIFY(started);
+    TMainForm *w = program->MainForm;
+    QAction *sound1 = action("Sound1");
+    QCOMPARE(w->settings().sound, on);
+    QCOMPARE(sound1->isChecked(), on);
+
+    game::Game &g = w->game();
+    for (int i = 0; i < game::Game::CellCount; ++i)
+        g.Cards[i] = i / 2 + 1; // cells 2k and 2k + 1 make a pair
+    QList<bool> heard;
+    for (int pair = 0; pair < 3; ++pair) {
+        sound1->trigger();
+        on = !on;
+        QCOMPARE(w->settings().sound, on);
+        QCOMPARE(sound1->isChecked(), on);
+        sound.played.clear();
+        w->DrawGrid1MouseUp(game::MouseButton::Left, e2e::cellCentre(2 * pair).x(),
+                            e2e::cellCentre(2 * pair).y());
+        w->DrawGrid1MouseUp(game::MouseButton::Left, e2e::cellCentre(2 * pair + 1).x(),
+                            e2e::cellCentre(2 * pair + 1).y());
+        w->DrawGrid1MouseUp(game::MouseButton::Right, 0, 0);
+        QCOMPARE(sound.played, on ? QList<game::Sound>{game::Sound::Pop1} : QList<game::Sound>{});
+    }
+    program.stop(); // before the player it was given goes
 }
 
 QTEST_MAIN(MainFormTest)

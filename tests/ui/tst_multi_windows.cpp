@@ -32,8 +32,8 @@ private slots:
     void escapeDoesNotClose();
     void tabSkipsDisabledFields();
     void resultsLayout();
-    void resultsOrder_data();
-    void resultsOrder();
+    void resultsLines_data();
+    void resultsLines();
 
 private:
     // One window for the whole run, as in the program, so that what one showing leaves behind is
@@ -209,9 +209,10 @@ void MultiWindowsTest::resultsLayout() {
     QVERIFY(ok->isDefault());
 
     // Four players fit without scrolling, and OK closes the window.
-    results_->clearLists();
+    game::Ranking four;
     for (int i = 0; i < 4; ++i)
-        results_->InsertResult(QStringLiteral("Игрок%1").arg(i), i);
+        four.append({QStringLiteral("Игрок%1").arg(i), 4 - i});
+    results_->setResults(four);
     bool fits = false;
     onNextModal([&](QWidget *) {
         fits = !nameList->verticalScrollBar()->isVisible() && !scoreList->verticalScrollBar()->isVisible() &&
@@ -223,29 +224,28 @@ void MultiWindowsTest::resultsLayout() {
     QVERIFY(!results_->isVisible());
 }
 
-void MultiWindowsTest::resultsOrder_data() {
-    QTest::addColumn<QList<int>>("pairs");
+// The window shows the ranking it is handed, line for line; the order is the game's, never its own,
+// and a showing leaves nothing of the one before.
+void MultiWindowsTest::resultsLines_data() {
+    QTest::addColumn<game::Ranking>("ranking");
     QTest::addColumn<QStringList>("nameLines");
     QTest::addColumn<QStringList>("scoreLines");
-    QTest::newRow("10,10,5") << QList<int>{10, 10, 5} << QStringList{"Один", "Два", "Три"}
-                             << QStringList{"10", "10", "5"};
-    QTest::newRow("3,12,10") << QList<int>{3, 12, 10} << QStringList{"Два", "Три", "Один"}
-                             << QStringList{"12", "10", "3"};
-    QTest::newRow("6,6,6,7") << QList<int>{6, 6, 6, 7} << QStringList{"Четыре", "Один", "Два", "Три"}
-                             << QStringList{"7", "6", "6", "6"};
-    QTest::newRow("two players, one without pairs")
-        << QList<int>{0, 25} << QStringList{"Два", "Один"} << QStringList{"25", "0"};
+    QTest::newRow("four players") << game::Ranking{{"Четыре", 7}, {"Один", 6}, {"Два", 6}, {"Три", 6}}
+                                  << QStringList{"Четыре", "Один", "Два", "Три"}
+                                  << QStringList{"7", "6", "6", "6"};
+    QTest::newRow("fewer lines than before")
+        << game::Ranking{{"Два", 25}, {"Один", 0}} << QStringList{"Два", "Один"} << QStringList{"25", "0"};
+    QTest::newRow("not re-sorted") << game::Ranking{{"Один", 3}, {"Два", 12}, {"Три", 10}}
+                                   << QStringList{"Один", "Два", "Три"} << QStringList{"3", "12", "10"};
+    QTest::newRow("empty name kept") << game::Ranking{{"", 13}, {"Два", 12}} << QStringList{"", "Два"}
+                                     << QStringList{"13", "12"};
 }
 
-void MultiWindowsTest::resultsOrder() {
-    QFETCH(QList<int>, pairs);
+void MultiWindowsTest::resultsLines() {
+    QFETCH(game::Ranking, ranking);
     QFETCH(QStringList, nameLines);
     QFETCH(QStringList, scoreLines);
-    const QString players[4] = {"Один", "Два", "Три", "Четыре"};
-    // Whatever the previous row left in the lists must be gone after clearLists.
-    results_->clearLists();
-    for (int i = 0; i < pairs.size(); ++i)
-        results_->InsertResult(players[i], pairs[i]);
+    results_->setResults(ranking);
     auto lines = [this](const char *name) {
         QStringList out;
         auto *list = results_->findChild<QListWidget *>(name);

@@ -7,6 +7,7 @@
 #include "ui/wwinsform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,6 +147,61 @@ private slots:
         QCOMPARE(seen, QStringList({"BPInsForm", "Нет имени", "plain,plain,plain,red,plain", "Аня", "650",
                                     "P4", "317"}));
         QCOMPARE(s.wiseWords, QStringLiteral("старые слова"));
+    }
+
+    // A pasted text comes in whole or not at all: a line break or another control character would split
+    // or spoil the value's line in the settings file, so the field refuses it and keeps what it had.
+    void pasteIntoEntryFields_data() {
+        QTest::addColumn<int>("score"); // 1000 opens the champion's window, 650 the places window
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("expected");
+        const QString kept = QStringLiteral("Нет имени");
+        const QString keptWords = QStringLiteral("У меня сильная память!!");
+        QTest::newRow("champion's name, line feed") << 1000 << "Edit1"
+                                                    << "Петя\nВася" << kept;
+        QTest::newRow("champion's name, plain") << 1000 << "Edit1"
+                                                << "Петя Ё"
+                                                << "Петя Ё";
+        QTest::newRow("wise words, CR LF") << 1000 << "Edit2"
+                                           << "Первая\r\nвторая" << keptWords;
+        QTest::newRow("wise words, carriage return") << 1000 << "Edit2"
+                                                     << "Раз\rдва" << keptWords;
+        QTest::newRow("wise words, plain") << 1000 << "Edit2"
+                                           << "Раз, два!"
+                                           << "Раз, два!";
+        QTest::newRow("place name, tab") << 650 << "Edit1"
+                                         << "Аня\tБоря" << kept;
+        QTest::newRow("place name, delete") << 650 << "Edit1"
+                                            << "Аня\x7f" << kept;
+        QTest::newRow("place name, plain") << 650 << "Edit1"
+                                           << "Аня"
+                                           << "Аня";
+    }
+    void pasteIntoEntryFields() {
+        QFETCH(int, score);
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, expected);
+        Settings s = tableOf({"900", "800", "700", "600", "500"});
+        ui::RecordsUi r(s, {});
+        QString shown;
+        testsupport::onNextModal([&](QWidget *w) {
+            auto *edit = w->findChild<QLineEdit *>(field);
+            QApplication::clipboard()->setText(pasted);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            shown = edit->text();
+            testsupport::onNextModal([&](QWidget *bp) { click(bp, "BitBtn1"); });
+            click(w, "BitBtn1");
+        });
+        r.qualify(score, 20, 50);
+        QCOMPARE(shown, expected);
+        const QString stored = field == QLatin1String("Edit2") ? s.wiseWords
+                               : score == 1000                 ? s.topNames[0]
+                                                               : s.topNames[3];
+        QCOMPARE(stored, expected);
     }
 
     void badStoredScore() {

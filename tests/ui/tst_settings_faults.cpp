@@ -2,6 +2,9 @@
 // rules give, keeps every value it could read, and its close leaves those values in the file.
 
 #include "records/settings.h"
+#include "support/collecterrors.h"
+#include "support/cp1251.h"
+#include "support/quietopacity.h"
 #include "ui/mainform.h"
 #include "ui/startup.h"
 
@@ -11,7 +14,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -19,18 +21,12 @@
 
 namespace {
 
-QByteArray cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
+using testsupport::cp1251;
 
 // How the settings file is made unusual beyond its bytes.
 enum class Place { Content, Folder, ReadOnlyFile, ReadOnlyFolder, ParentIsFile };
 
-struct Collect : records::ErrorSink {
-    QStringList messages;
-    void error(const QString &message) override { messages << message; }
-};
+using Collect = testsupport::CollectErrors;
 
 // Answers every message box that opens with OK and keeps its text, for as long as it lives.
 class BoxRecorder : public QObject {
@@ -94,8 +90,6 @@ QByteArray readAll(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QtMessageHandler defaultHandler = qInstallMessageHandler(nullptr);
-
 const QString Stats = QStringLiteral("[Статистика]\r\n");
 
 } // namespace
@@ -108,11 +102,7 @@ class SettingsFaultsTest : public QObject {
 private slots:
     void initTestCase() {
         ui::initApplication(*qApp);
-        // The offscreen platform cannot fade a window and says so at each of the 256 steps.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (!message.contains(QLatin1String("does not support setting window opacity")))
-                defaultHandler(type, context, message);
-        });
+        testsupport::quietOpacityWarnings();
     }
     void malformedFile_data();
     void malformedFile();

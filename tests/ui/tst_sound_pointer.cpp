@@ -5,7 +5,6 @@
 #include "ui/soundevents.h"
 #include "ui/soundplayer.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -206,10 +205,9 @@ void TestSoundPointer::soundOption() {
     QTemporaryDir dir;
     touch(dir.filePath(game::soundFileName(sound)));
     RecordingPlayer player(dir.path());
-    QAction sound1(QStringLiteral("Звук"));
-    sound1.setCheckable(true);
-    sound1.setChecked(option);
-    ui::SoundEvents events(player, sound1);
+    records::Settings settings;
+    settings.sound = option;
+    ui::SoundEvents events(player, settings);
     events.raise(sound);
     const QStringList expected =
         plays ? QStringList{"stop", "start " + game::soundFileName(sound)} : QStringList{};
@@ -220,14 +218,12 @@ void TestSoundPointer::optionReadAtTheMomentOfEachEvent() {
     QTemporaryDir dir;
     touch(dir.filePath("Pop1.wav"));
     RecordingPlayer player(dir.path());
-    QAction sound1(QStringLiteral("Звук"));
-    sound1.setCheckable(true);
-    sound1.setChecked(true);
-    ui::SoundEvents events(player, sound1);
+    records::Settings settings;
+    ui::SoundEvents events(player, settings);
     events.raise(Sound::Pop1);
-    sound1.trigger(); // off
+    settings.sound = false;
     events.raise(Sound::Pop1);
-    sound1.trigger(); // on again
+    settings.sound = true;
     events.raise(Sound::Pop1);
     QCOMPARE(player.calls.count("start Pop1.wav"), 2);
     QCOMPARE(player.calls.size(), 4);
@@ -237,10 +233,9 @@ void TestSoundPointer::openingSoundOnceAcrossModalWindows() {
     QTemporaryDir dir;
     touch(dir.filePath("NewGame.wav"));
     RecordingPlayer player(dir.path());
-    QAction sound1(QStringLiteral("Звук"));
-    sound1.setCheckable(true);
-    sound1.setChecked(false);
-    ui::SoundEvents events(player, sound1);
+    records::Settings settings;
+    settings.sound = false;
+    ui::SoundEvents events(player, settings);
 
     // A stand-in main window whose activation handler does what the real one does.
     QWidget main;

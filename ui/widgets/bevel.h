@@ -10,7 +10,6 @@ class Bevel : public QWidget {
 public:
     enum class Shape { Box, TopLine, LeftLine };
     explicit Bevel(Shape shape, QWidget *parent = nullptr);
-    Shape shape() const { return shape_; }
 
 protected:
     void paintEvent(QPaintEvent *) override;

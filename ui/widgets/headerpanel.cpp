@@ -18,11 +18,6 @@ GradientHeaderPanel::GradientHeaderPanel(QWidget *parent, QString caption)
     setFont(baseFont(true));
 }
 
-void GradientHeaderPanel::setCaption(const QString &caption) {
-    caption_ = caption;
-    update();
-}
-
 void GradientHeaderPanel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRect r = rect();

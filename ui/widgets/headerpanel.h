@@ -13,7 +13,6 @@ public:
     GradientHeaderPanel(QWidget *parent, QString caption);
 
     QString caption() const { return caption_; }
-    void setCaption(const QString &caption);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -19,7 +19,6 @@ public:
 
     TitleAnimator(QWidget *window, QString title);
 
-    QString title() const { return title_; }
     QString currentText() const { return current_; }
     void setInterval(int ms) { timer_.setInterval(ms); }
     int interval() const { return timer_.interval(); }

@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "records/settings.h"
+#include "support/quietopacity.h"
 #include "ui/soundplayer.h"
 
 #include <QApplication>
@@ -119,18 +120,7 @@ private:
     QElapsedTimer since_;
 };
 
-// The offscreen platform warns at every one of the 256 steps of the closing fade-out; those lines would
-// bury a real failure in the output, so they alone are dropped.
-inline void quietOpacityWarnings() {
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                                         const QString &msg) {
-        if (type == QtWarningMsg && msg.contains(QLatin1String("does not support setting window opacity")))
-            return;
-        if (previous)
-            previous(type, context, msg);
-    });
-}
+using testsupport::quietOpacityWarnings;
 
 // The settings file as the player would read it: Windows-1251 decoded, one entry per CRLF-ended line.
 // A file that does not end in CRLF gives its last piece as a line that starts with "<unterminated>".

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Start-up as a player meets it, on an X server under a window manager: a settings file the game cannot
+# read is reported in a box stacked above the splash, the main window shows once the splash has gone,
+# and closing it ends the program normally, with the file written.
+#   scripts/startup-on-x.sh [program]        default build-test/zapomnik
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+install_missing xvfb openbox xdotool wmctrl x11-utils libc-bin
+program=$(realpath "${1:-build-test/zapomnik}")
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "startup-on-x: $*" >&2
+    exit 1
+}
+
+# A display of our own: the server picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+
+mkdir -p "$work/config/zapomnik"
+printf '[\xd1\xf2\xe0\xf2\xe8\xf1\xf2\xe8\xea\xe0]\r\nSt\xc8\xe3\xf0\xfb=abc\r\n' >"$work/config/zapomnik/Zpk.ini"
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$program" >"$work/out.log" 2>&1 &
+game=$!
+pids+=($game)
+
+# The program's mapped top-level windows, bottom to top: "<id> <kind> <title>" per line.
+windows() {
+    local id kind
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        case "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" in
+        *SPLASH*) kind=splash ;;
+        *DIALOG*) kind=dialog ;;
+        *NORMAL*) kind=window ;;
+        *) kind=other ;; # a window on its way out has lost its properties already
+        esac
+        echo "$id $kind $(xprop -id "$id" _NET_WM_NAME 2>/dev/null | sed 's/^[^"]*"//; s/"$//')"
+    done
+}
+
+stack=""
+for _ in $(seq 200); do
+    stack=$(windows)
+    grep -q ' splash' <<<"$stack" && grep -q ' dialog Zapomnik' <<<"$stack" && break
+    sleep 0.1
+done
+grep -q ' splash' <<<"$stack" || fail "no splash; windows: $stack"
+grep -q ' dialog Zapomnik' <<<"$stack" || fail "no error box; windows: $stack"
+[ "$(tail -n 1 <<<"$stack" | cut -d' ' -f2)" = dialog ] || fail "the error box is not on top: $stack"
+grep -q ' window' <<<"$stack" && fail "the main window shows before the splash has gone: $stack"
+[ -n "${ZAPOMNIK_SHOT:-}" ] && import -window root "$ZAPOMNIK_SHOT"
+box=$(grep ' dialog Zapomnik' <<<"$stack" | cut -d' ' -f1)
+xdotool windowactivate --sync "$box" key Return
+
+main=""
+for _ in $(seq 300); do
+    stack=$(windows)
+    if grep -q ' window' <<<"$stack"; then
+        grep -q ' splash' <<<"$stack" && fail "the main window shows beside the splash: $stack"
+        main=$(grep ' window' <<<"$stack" | head -n 1 | cut -d' ' -f1)
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$main" ] || fail "the main window never showed; windows: $stack"
+wmctrl -i -c "$main"
+for _ in $(seq 300); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game" 2>/dev/null && fail "the program did not end after its window was closed"
+rc=0
+wait "$game" || rc=$?
+[ "$rc" -eq 0 ] || { cat "$work/out.log"; fail "the program ended with $rc"; }
+iconv -f windows-1251 -t utf-8 "$work/config/zapomnik/Zpk.ini" | grep -q $'^StИгры=0\r$' ||
+    fail "the close did not write the statistics"
+echo "startup-on-x: error box above the splash, main window after it, clean end"

@@ -1,0 +1,26 @@
+#include "support/program.h"
+
+#include "ui/mainform.h"
+
+#include <QTest>
+
+namespace testsupport {
+
+bool ProgramFixture::start(Show show, ui::SoundPlayer *sound) {
+    program_ = std::make_unique<ui::Program>(sound);
+    ui::TMainForm *w = program_->MainForm;
+    switch (show) {
+    case Show::Hidden:
+        return true;
+    case Show::Exposed:
+        w->show();
+        return QTest::qWaitForWindowExposed(w);
+    case Show::Active:
+        w->show();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+    return false;
+}
+
+} // namespace testsupport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/startup.h"
+
+#include <memory>
+
+namespace ui {
+class SoundPlayer;
+}
+
+namespace testsupport {
+
+// The program's object tree as start-up builds it, made afresh for each test function.
+class ProgramFixture {
+public:
+    enum class Show { Hidden, Exposed, Active };
+
+    // Builds the program and shows its main window as asked; false when the window did not get there.
+    [[nodiscard]] bool start(Show show = Show::Hidden, ui::SoundPlayer *sound = nullptr);
+    void stop() { program_.reset(); }
+
+    ui::Program *operator->() const { return program_.get(); }
+    ui::Program &operator*() const { return *program_; }
+
+private:
+    std::unique_ptr<ui::Program> program_;
+};
+
+} // namespace testsupport

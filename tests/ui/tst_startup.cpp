@@ -1,0 +1,114 @@
+// Start-up as the player meets it: runProgram from the splash to the end of the message loop, with the
+// pause cut to nothing.
+
+#include "support/cp1251.h"
+#include "support/quietopacity.h"
+#include "ui/startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// What became visible, in order, and what else was on the screen at that moment.
+class ShowLog : public QObject {
+public:
+    QStringList shown;
+    bool boxAboveSplash = false; // the error box: no owner, kept on top, shown while the splash is
+    bool splashGoneBeforeMain = false;
+    bool splashPainted = false; // before anything else was shown
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() == QEvent::Paint && w && w->objectName() == QLatin1String("SplashScreen"))
+            splashPainted = splashPainted || shown == QStringList{QStringLiteral("SplashScreen")};
+        if (e->type() != QEvent::Show || !w || !w->isWindow())
+            return false;
+        if (auto *box = qobject_cast<QMessageBox *>(w)) {
+            shown << QStringLiteral("box: ") + box->text();
+            boxAboveSplash =
+                !box->parentWidget() && (box->windowFlags() & Qt::WindowStaysOnTopHint) && splashVisible();
+            // Answered once it is up, as the player would.
+            QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Ok)->click(); });
+        } else if (w->objectName() == QLatin1String("MainForm")) {
+            shown << w->objectName();
+            splashGoneBeforeMain = !splashVisible();
+            // The game is on the screen: the player leaves at once.
+            QTimer::singleShot(0, w, [w] { w->close(); });
+        } else if (!w->objectName().isEmpty()) {
+            shown << w->objectName();
+        }
+        return false;
+    }
+
+private:
+    static bool splashVisible() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("SplashScreen") && w->isVisible())
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::quietOpacityWarnings(); }
+
+    void runProgram_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("games"); // the statistics line the close writes
+        QTest::newRow("good settings file")
+            << testsupport::cp1251(QStringLiteral("[Статистика]\r\nStИгры=4\r\n"))
+            << QStringList{"SplashScreen", "MainForm"} << "StИгры=4";
+        QTest::newRow("bad settings file")
+            << testsupport::cp1251(QStringLiteral("[Статистика]\r\nStИгры=четыре\r\n"))
+            << QStringList{"SplashScreen", "box: 'четыре' is not a valid integer value.", "MainForm"}
+            << "StИгры=0";
+    }
+    void runProgram() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, games);
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString path = config.path() + QStringLiteral("/zapomnik/Zpk.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+
+        ShowLog log;
+        qApp->installEventFilter(&log);
+        const int result = ui::runProgram(*qApp, 0);
+        qApp->removeEventFilter(&log);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+        QCOMPARE(result, 0);
+        QCOMPARE(log.shown, shown);
+        QVERIFY(log.splashPainted);
+        QVERIFY(log.splashGoneBeforeMain);
+        QCOMPARE(log.boxAboveSplash, shown.size() == 3);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        QVERIFY2(written.contains(testsupport::cp1251(games + QStringLiteral("\r\n"))), written.constData());
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
