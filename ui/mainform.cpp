@@ -241,7 +241,6 @@ void TMainForm::FormCreate() {
     MultiPanel->hide();
     PausePanel->hide();
     game_.CardBack = QStringLiteral("DECK1");
-    settings_.cardColour = QStringLiteral("Blue");
     DrawGrid1->repaint();
     game_.New1Click();
 }
@@ -426,7 +425,6 @@ bool TMainForm::FormCloseQuery() {
 
 void TMainForm::FormClose() {
     settings_.sound = Sound1->isChecked();
-    settings_.cardColour = QStringLiteral("Blue");
     BoxErrorSink errors(this);
     records::saveSettings(settings_, records::settingsPath(), errors);
 }
