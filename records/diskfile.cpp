@@ -253,6 +253,9 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
         return WriteOutcome::Failed;
     removeUnfinishedSaves(lock, folder, fileName);
     const QByteArray bytes = compose(current);
+    // What is written must be readable at the next start.
+    if (bytes.size() > limit)
+        return WriteOutcome::Failed;
     switch (replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr)) {
     case Replaced::Done:
         return WriteOutcome::Written;
