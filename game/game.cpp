@@ -178,10 +178,18 @@ void Game::endSinglePlayerGame() {
     Score = finalScore(Seconds, Shots);
     status_.scoreText = QStringLiteral("Score: ") + QString::number(Score);
     changed();
+    uncounted_ = true;
     host_.showGameOver(QStringLiteral("Конец игры!\nОчки: ") + QString::number(Score));
-    host_.countStatistics();
+    countFinishedGame();
     RemoveOpenPair();
     host_.qualify();
+}
+
+void Game::countFinishedGame() {
+    if (!uncounted_)
+        return;
+    uncounted_ = false;
+    host_.countStatistics();
 }
 
 void Game::multiPlayerMatch() {

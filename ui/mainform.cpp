@@ -424,6 +424,7 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
+    game_.countFinishedGame(); // a close during the game-over box, as at a logout
     settings_.sound = Sound1->isChecked();
     BoxErrorSink errors(this);
     records::saveSettings(settings_, records::settingsPath(), errors);
