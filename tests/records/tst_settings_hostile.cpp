@@ -259,23 +259,29 @@ Observed hugeFile(const QString &dir) {
     return o;
 }
 
-// The largest file that is still read, unknown lines in bulk and the values at its end.
-Observed fileAtTheLimit(const QString &dir) {
+// A file of `size` bytes: unknown lines in bulk and a statistics value at its end.
+Observed fileOfSize(const QString &dir, qint64 size) {
     const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini");
     const QByteArray tail = cp1251(QStringLiteral("[Статистика]\r\nStИгры=5\r\n"));
     QByteArray bytes = "[Other]\r\n";
-    while (bytes.size() + 40 + tail.size() <= records::MaxSettingsFileSize)
-        bytes += "padding=0123456789abcdef0123456789abc\r\n";
-    bytes += QByteArray(records::MaxSettingsFileSize - bytes.size() - tail.size() - 2, ';') + "\r\n" + tail;
+    const QByteArray filler = "padding=0123456789abcdef0123456789abc\r\n";
+    while (bytes.size() + filler.size() + tail.size() + 2 <= size)
+        bytes += filler;
+    bytes += QByteArray(size - bytes.size() - tail.size() - 2, ';') + "\r\n" + tail;
     writeAll(path, bytes);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const qint64 before = statusKiB("VmRSS:");
     Observed o = loadPlaySave(path);
-    o["peak growth KiB"] = statusKiB("VmHWM:") - before;
+    o["file kept"] = readAll(path) == bytes;
     return o;
+}
+
+// The largest file that is read, with room for the keys the save adds.
+Observed fileWithRoom(const QString &dir) {
+    return fileOfSize(dir, records::MaxSettingsFileSize - 4096);
+}
+
+// Read, but the keys the save adds would take it past what can be read at the next start.
+Observed fileAtTheLimit(const QString &dir) {
+    return fileOfSize(dir, records::MaxSettingsFileSize);
 }
 
 // As Notepad on an old Windows saves when the lines were pasted from a Mac editor: every line ends in a
@@ -413,12 +419,15 @@ void HostileSettingsTest::hostileCase_data() {
                                          {{"kind", QStringLiteral("file of %1 bytes").arg(HugeSize)},
                                           {"head kept", true},
                                           {"peak growth within 16 MiB", true}});
-    QTest::newRow("file at the size limit") << &fileAtTheLimit << false << 60000
-                                            << Observed{
-                                                   {"games", 5},
-                                                   {"saved", true},
-                                                   {"messages", none},
-                                               };
+    QTest::newRow("file near the size limit")
+        << &fileWithRoom << false << 60000
+        << Observed{{"games", 5}, {"saved", true}, {"messages", none}, {"file kept", false}};
+    QTest::newRow("file that the save would take past the limit")
+        << &fileAtTheLimit << false << 60000
+        << Observed{{"games", 5},
+                    {"saved", false},
+                    {"messages", QStringList{"Unable to write to Zpk.ini."}},
+                    {"file kept", true}};
     QTest::newRow("CR-only line ends") << &crOnlyFile << false << 20000
                                        << with(played, {{"games", 3},
                                                         {"name1", "Вася"},
@@ -458,9 +467,6 @@ void HostileSettingsTest::hostileCase() {
     const QString path = dir.path();
     const ChildResult child = runInChild([&] { return scenario(path); }, limitMs);
     QVERIFY2(child.finished(), qPrintable(child.describe()));
-    if (child.observed.contains(QStringLiteral("peak growth KiB")))
-        qInfo() << "peak resident growth"
-                << child.observed.value(QStringLiteral("peak growth KiB")).toLongLong() << "KiB";
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QVERIFY2(child.observed.contains(it.key()), qPrintable(it.key()));
         QVariant want = it.value();
