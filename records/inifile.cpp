@@ -153,7 +153,9 @@ QString IniFile::storable(const QString &text) const {
 void IniFile::insertLine(int at, const QString &text) {
     if (at > 0 && lines_[at - 1].ending == Ending::None)
         lines_[at - 1].ending = newLine_;
-    lines_.insert(at, Line{text, newLine_});
+    // A lone CR before an empty LF line would be read back as one CRLF, and the empty line lost.
+    const bool lfFollows = at < lines_.size() && lines_[at].text.isEmpty() && lines_[at].ending == Ending::Lf;
+    lines_.insert(at, Line{text, newLine_ == Ending::Cr && lfFollows ? Ending::CrLf : newLine_});
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value) {

@@ -196,6 +196,9 @@ private slots:
             << cp1251("[A]\rk=Ж\rm=w\r[B]\rn=x\r");
         QTest::newRow("CR-only file without a final line end")
             << cp1251("[A]\rk=v") << QStringList{"A", "m", "w"} << cp1251("[A]\rk=v\rm=w\r");
+        QTest::newRow("CR file: a line added before an empty LF line ends in CRLF")
+            << cp1251("[A]\rk=v\n\n[B]\r") << QStringList{"A", "m", "w"}
+            << cp1251("[A]\rk=v\nm=w\r\n\n[B]\r");
         QTest::newRow("lone CR in a CRLF file: added lines take CRLF")
             << cp1251("[A]\r\nk=v\rm=w\r\n") << QStringList{"A", "m", "1", "A", "n", "2"}
             << cp1251("[A]\r\nk=v\rm=1\r\nn=2\r\n");
