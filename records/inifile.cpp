@@ -38,20 +38,17 @@ QString decodeUtf16Le(const QByteArray &bytes) {
     return text;
 }
 
-QByteArray encodeUtf16Le(const QString &text) {
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        bytes[2 * i] = char(u & 0xFF);
-        bytes[2 * i + 1] = char(u >> 8);
+void appendUtf16Le(QByteArray &bytes, QStringView text) {
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
     }
-    return bytes;
 }
 
 } // namespace
 
 IniFile::IniFile(const QByteArray &whole) {
-    QString text;
+    QString &text = read_;
     if (whole.startsWith(Utf16LeMark)) {
         encoding_ = Encoding::Utf16Le;
         byteOrderMark_ = Utf16LeMark;
@@ -75,13 +72,13 @@ IniFile::IniFile(const QByteArray &whole) {
         const Ending ending = c[i] == u'\n'                    ? Ending::Lf
                               : i + 1 < n && c[i + 1] == u'\n' ? Ending::CrLf
                                                                : Ending::Cr;
-        lines_.append({text.mid(start, i - start), ending});
+        lines_.append({start, i - start, -1, ending});
         if (ending == Ending::CrLf)
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines_.append({text.mid(start), Ending::None});
+        lines_.append({start, n - start, -1, Ending::None});
     for (const Line &l : lines_) {
         if (l.ending != Ending::None) {
             newLine_ = l.ending;
@@ -90,9 +87,23 @@ IniFile::IniFile(const QByteArray &whole) {
     }
 }
 
+QStringView IniFile::textOf(const Line &line) const {
+    return line.written >= 0 ? QStringView(written_[line.written])
+                             : QStringView(read_).mid(line.from, line.length);
+}
+
+void IniFile::setText(Line &line, const QString &text) {
+    if (line.written < 0) {
+        line.written = int(written_.size());
+        written_.append(text);
+    } else {
+        written_[line.written] = text;
+    }
+}
+
 // The name between the brackets of a section line, or nothing for any other line.
-std::optional<QStringView> IniFile::headerName(const Line &line) {
-    const QStringView t = trimmed(line.text);
+std::optional<QStringView> IniFile::headerName(const Line &line) const {
+    const QStringView t = trimmed(textOf(line));
     if (t.isEmpty() || t.front() != u'[')
         return std::nullopt;
     const qsizetype close = t.indexOf(u']');
@@ -118,9 +129,9 @@ int IniFile::sectionEnd(int header) const {
 int IniFile::keyLine(int header, const QString &key) const {
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
-        const QString &t = lines_[i].text;
+        const QStringView t = textOf(lines_[i]);
         const qsizetype eq = t.indexOf(u'=');
-        if (eq >= 0 && sameName(trimmed(QStringView(t).left(eq)), key))
+        if (eq >= 0 && sameName(trimmed(t.left(eq)), key))
             return i;
     }
     return -1;
@@ -133,8 +144,8 @@ std::optional<QString> IniFile::find(const QString &section, const QString &key)
     const int at = keyLine(header, key);
     if (at < 0)
         return std::nullopt;
-    const QString &t = lines_[at].text;
-    QStringView v = trimmed(QStringView(t).mid(t.indexOf(u'=') + 1));
+    const QStringView t = textOf(lines_[at]);
+    QStringView v = trimmed(t.mid(t.indexOf(u'=') + 1));
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v.left(MaxValueLength).toString();
@@ -154,8 +165,12 @@ void IniFile::insertLine(int at, const QString &text) {
     if (at > 0 && lines_[at - 1].ending == Ending::None)
         lines_[at - 1].ending = newLine_;
     // A lone CR before an empty LF line would be read back as one CRLF, and the empty line lost.
-    const bool lfFollows = at < lines_.size() && lines_[at].text.isEmpty() && lines_[at].ending == Ending::Lf;
-    lines_.insert(at, Line{text, newLine_ == Ending::Cr && lfFollows ? Ending::CrLf : newLine_});
+    const bool lfFollows =
+        at < lines_.size() && textOf(lines_[at]).isEmpty() && lines_[at].ending == Ending::Lf;
+    Line line;
+    line.ending = newLine_ == Ending::Cr && lfFollows ? Ending::CrLf : newLine_;
+    setText(line, text);
+    lines_.insert(at, line);
 }
 
 void IniFile::setValue(const QString &section, const QString &key, const QString &value) {
@@ -169,39 +184,47 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const int at = keyLine(header, key);
     if (at >= 0) {
         Line &line = lines_[at];
-        line.text = trimmed(QStringView(line.text).left(line.text.indexOf(u'='))).toString() + u'=' + stored;
+        const QStringView old = textOf(line);
+        setText(line, trimmed(old.left(old.indexOf(u'='))).toString() + u'=' + stored);
         return;
     }
     int last = sectionEnd(header) - 1;
-    while (last > header && trimmed(lines_[last].text).isEmpty())
+    while (last > header && trimmed(textOf(lines_[last])).isEmpty())
         --last;
     insertLine(last + 1, storable(key) + u'=' + stored);
 }
 
 QByteArray IniFile::toBytes() const {
+    const bool utf16 = encoding_ == Encoding::Utf16Le;
     qsizetype length = 0;
     for (const Line &l : lines_)
-        length += l.text.size() + 2;
-    QString text;
-    text.reserve(length);
+        length += textOf(l).size() + 2;
+    QByteArray out = byteOrderMark_;
+    out.reserve(out.size() + (utf16 ? 2 : 1) * length + oddByte_.size());
+    const auto append = [&](QStringView text) {
+        if (utf16)
+            appendUtf16Le(out, text);
+        else
+            appendCp1251(out, text);
+    };
     for (const Line &l : lines_) {
-        text += l.text;
+        append(textOf(l));
         switch (l.ending) {
         case Ending::CrLf:
-            text += QLatin1String("\r\n");
+            append(u"\r\n");
             break;
         case Ending::Lf:
-            text += u'\n';
+            append(u"\n");
             break;
         case Ending::Cr:
-            text += u'\r';
+            append(u"\r");
             break;
         case Ending::None:
             break;
         }
     }
-    const QByteArray body = encoding_ == Encoding::Utf16Le ? encodeUtf16Le(text) : encodeCp1251(text);
-    return byteOrderMark_ + body + oddByte_;
+    out += oddByte_;
+    return out;
 }
 
 } // namespace records

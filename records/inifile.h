@@ -43,12 +43,17 @@ private:
     enum class Ending : char { None, CrLf, Lf, Cr };
     enum class Encoding : char { Windows1251, Utf16Le };
 
+    // A line's text, without its line ending, is a piece of the file as read, or a line the program
+    // wrote: one text for the whole file keeps the memory of a large file near its own size.
     struct Line {
-        QString text; // without its line ending
-        Ending ending;
+        qsizetype from = 0, length = 0;
+        int written = -1; // index into written_, or -1 for a line as read
+        Ending ending = Ending::None;
     };
 
-    static std::optional<QStringView> headerName(const Line &line);
+    QStringView textOf(const Line &line) const;
+    void setText(Line &line, const QString &text);
+    std::optional<QStringView> headerName(const Line &line) const;
 
     QString storable(const QString &text) const;
     int sectionHeader(const QString &section) const;
@@ -59,6 +64,8 @@ private:
     Encoding encoding_ = Encoding::Windows1251;
     QByteArray byteOrderMark_;
     QByteArray oddByte_; // a UTF-16 file cut to an odd length keeps its last byte
+    QString read_;
+    QList<QString> written_;
     QList<Line> lines_;
     Ending newLine_ = Ending::CrLf;
 };

@@ -149,7 +149,7 @@ void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
         errors.error(QStringLiteral("Unable to read %1.").arg(SettingsFileName));
         break;
     }
-    const IniFile ini(bytes);
+    const IniFile ini(QByteArray(std::move(bytes))); // the bytes go once they are read
     QList<const Stored *> order;
     for (const Stored &v : storedValues())
         if (v.readStep > 0)
