@@ -1,26 +1,11 @@
 #include "records/inifile.h"
+#include "windowstext.h"
 
-#include <QStringEncoder>
 #include <QtTest>
 
 using records::IniFile;
 
 namespace {
-
-QByteArray cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
-
-// As a Windows editor saves "Unicode": UTF-16LE after its byte-order mark.
-QByteArray utf16le(const QString &text) {
-    QByteArray bytes("\xFF\xFE");
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
 
 const QByteArray Utf8Mark("\xEF\xBB\xBF");
 

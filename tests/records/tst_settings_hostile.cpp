@@ -6,11 +6,11 @@
 #include "killcontent.h"
 #include "records/inifile.h"
 #include "records/settings.h"
+#include "windowstext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,21 +23,6 @@ namespace {
 
 using Observed = QVariantMap;
 using Scenario = Observed (*)(const QString &dir);
-
-QByteArray cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
-
-// As a Windows editor saves "Unicode": UTF-16LE after its byte-order mark.
-QByteArray utf16le(const QString &text) {
-    QByteArray bytes("\xFF\xFE");
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
 
 struct Collect : records::ErrorSink {
     QStringList messages;

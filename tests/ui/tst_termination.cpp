@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -122,9 +123,24 @@ records::Settings savedSettings() {
     return s;
 }
 
-void useConfigFolder(const QTemporaryDir &dir) {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-}
+// The program as start-up leaves it, on a configuration folder of its own that `prepare` may fill
+// first, with the watcher on.
+struct Running {
+    explicit Running(const std::function<void(const QString &folder)> &prepare = {}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        if (prepare)
+            prepare(config.path());
+        program = std::make_unique<ui::Program>(&sound);
+        watcher = std::make_unique<ui::TerminationWatcher>(program->MainForm);
+        program->MainForm->show();
+    }
+    ui::TMainForm *main() const { return program->MainForm; }
+
+    QTemporaryDir config;
+    e2e::RecordingSound sound;
+    std::unique_ptr<ui::Program> program;
+    std::unique_ptr<ui::TerminationWatcher> watcher;
+};
 
 } // namespace
 
@@ -162,15 +178,10 @@ private slots:
     }
     void signalDuringAModalWindowSavesAndEnds() {
         QFETCH(bool, childOfTheMainWindow);
-        QTemporaryDir config;
-        useConfigFolder(config);
-        e2e::RecordingSound sound;
-        ui::Program program(&sound);
-        ui::TMainForm *main = program.MainForm;
-        ui::TerminationWatcher watcher(main);
-        main->settings().statGames = 41;
-        main->show();
+        Running run;
+        ui::TMainForm *main = run.main();
         QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->settings().statGames = 41;
 
         Logout logout(
             [] {
@@ -194,19 +205,15 @@ private slots:
     // The save fails (its folder cannot be made): the report goes to the standard error output and
     // the program ends, with no box waiting for a player who has logged out.
     void failingSaveAfterTheSignalWaitsForNoOne() {
-        QTemporaryDir config;
-        useConfigFolder(config);
-        QFile blocker(config.filePath(QStringLiteral("zapomnik")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         bool running = false;
         Logout logout([&running] { return running; }); // also answers the load's report
-        e2e::RecordingSound sound;
-        ui::Program program(&sound);
-        ui::TMainForm *main = program.MainForm;
-        ui::TerminationWatcher watcher(main);
-        main->show();
+        Running run([](const QString &folder) {
+            QFile blocker(folder + QStringLiteral("/zapomnik"));
+            blocker.open(QIODevice::WriteOnly);
+        });
+        ui::TMainForm *main = run.main();
         QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(QFileInfo(run.config.filePath(QStringLiteral("zapomnik"))).isFile());
 
         CaptureStandardError standardError;
         QTimer::singleShot(0, main, [&running] { running = true; });
@@ -221,13 +228,8 @@ private slots:
 
     // The logout comes while «Конец игры!» is up: the finished game is counted before the save, once.
     void signalDuringGameOverCountsTheGame() {
-        QTemporaryDir config;
-        useConfigFolder(config);
-        e2e::RecordingSound sound;
-        ui::Program program(&sound);
-        ui::TMainForm *main = program.MainForm;
-        ui::TerminationWatcher watcher(main);
-        main->show();
+        Running run;
+        ui::TMainForm *main = run.main();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->clock().stop(); // the seconds stay as they are while the game is played out
         game::Game &g = main->game();

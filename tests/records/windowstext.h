@@ -1,0 +1,22 @@
+#pragma once
+
+// Settings text as Windows programs write it, made with the system's own converter rather than ours.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+
+inline QByteArray cp1251(const QString &text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder.encode(text);
+}
+
+// As a Windows editor saves "Unicode": UTF-16LE after its byte-order mark.
+inline QByteArray utf16le(const QString &text) {
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
