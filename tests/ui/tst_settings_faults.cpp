@@ -165,7 +165,8 @@ void SettingsFaultsTest::malformedFile_data() {
             << Place::Content << big + end << none << none
             << Values{{"name1", "Маша"}, {"wise", "В конце"}, {"score1", "0"}} << Outcome::Saved;
         QTest::newRow("file over 1 MiB")
-            << Place::Content << big + QByteArray(4096, ';') + filler + end << QStringList{"Unable to read Zpk.ini."} << none
+            << Place::Content << big + QByteArray(4096, ';') + filler + end
+            << QStringList{"Unable to read Zpk.ini."} << none
             << Values{{"name1", records::NoName}, {"wise", records::DefaultWiseWords}} << Outcome::LeftAlone;
     }
     QTest::newRow("100 KB line") << Place::Content
