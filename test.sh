@@ -17,6 +17,7 @@ ctest --output-on-failure -j"$(nproc)" | tee ctest.log
 passed=$(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' ctest.log)
 cd ..
 scripts/startup-on-x.sh build-test/zapomnik; passed=$((passed + 1)) # start-up under a window manager
+scripts/unprivileged-tests.sh build-test; passed=$((passed + 1)) # permission cases, which root skips, run as nobody
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
 if command -v clang++ >/dev/null; then
     echo "Fuzzing the ini reader for 30 s"

@@ -42,13 +42,24 @@ QByteArray encode(const QString &text) {
     return encoder.encode(text);
 }
 
-// What a reader returns for a value written as `value`: blanks dropped, one pair of matching quotes
-// dropped, at most 2047 characters.
-QString asRead(const QString &value) {
-    QByteArray v = encode(value).trimmed();
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+bool isUtf16(const QByteArray &file) {
+    return file.startsWith("\xFF\xFE");
+}
+
+// What a reader returns for a value written as `value` into a file like `file`: what the file's
+// encoding keeps of it, blanks dropped, one pair of matching quotes dropped, at most 2047 characters.
+QString asRead(const QString &value, const QByteArray &file) {
+    QString v = isUtf16(file) ? value : decode(encode(value));
+    const auto blank = [](QChar c) {
+        return c.unicode() < 0x80 && QByteArray(" \t\n\v\f\r").contains(char(c.unicode()));
+    };
+    while (!v.isEmpty() && blank(v.front()))
+        v.remove(0, 1);
+    while (!v.isEmpty() && blank(v.back()))
+        v.chop(1);
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    return decode(v.left(IniFile::MaxValueLength));
+    return v.left(IniFile::MaxValueLength);
 }
 
 struct Probe {
@@ -76,26 +87,30 @@ QList<Probe> probes() {
     return p;
 }
 
-struct Lines {
-    QList<QByteArray> text, ending;
-};
-
-Lines split(const QByteArray &bytes) {
-    Lines l;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
-            l.text.append(bytes.mid(start));
-            l.ending.append(QByteArray());
-            break;
-        }
-        const bool cr = lf > start && bytes[lf - 1] == '\r';
-        l.text.append(bytes.mid(start, lf - start - (cr ? 1 : 0)));
-        l.ending.append(cr ? "\r\n" : "\n");
-        start = lf + 1;
+// The lines of a file as Windows reads them: UTF-16LE units after its mark, otherwise the bytes (after
+// a UTF-8 mark, if any), each its own unit; a line ends in CRLF, LF or a lone CR.
+QList<QList<char16_t>> split(const QByteArray &file) {
+    QList<char16_t> units;
+    if (isUtf16(file)) {
+        for (qsizetype i = 2; i + 1 < file.size(); i += 2)
+            units.append(char16_t(uchar(file[i]) | uchar(file[i + 1]) << 8));
+    } else {
+        for (qsizetype i = file.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < file.size(); ++i)
+            units.append(uchar(file[i]));
     }
-    return l;
+    QList<QList<char16_t>> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (units[i] != u'\n' && units[i] != u'\r')
+            continue;
+        lines.append(units.mid(start, i - start));
+        if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < units.size())
+        lines.append(units.mid(start));
+    return lines;
 }
 
 // A value made from the input: a slice of it with the line breaks taken out (the program's fields
@@ -106,7 +121,7 @@ QString valueFrom(const QByteArray &data, unsigned seed) {
     const qsizetype from = seed % data.size();
     const qsizetype length = (seed / 7) % 40 + ((seed % 11 == 0) ? 2100 : 0);
     QByteArray v = data.mid(from, length);
-    v.replace('\n', ' ');
+    v.replace('\n', ' ').replace('\r', ' ');
     QString s = decode(v);
     switch (seed % 5) {
     case 0:
@@ -132,19 +147,11 @@ bool sameSettings(const records::Settings &a, const records::Settings &b) {
            a.sound == b.sound && a.cardColour == b.cardColour;
 }
 
-bool hasCarriageReturn(const records::Settings &s) {
-    for (const auto *table : {&s.topNames, &s.topScores, &s.topSeconds, &s.topShots})
-        for (const QString &v : *table)
-            if (v.contains(QLatin1Char('\r')))
-                return true;
-    return s.wiseWords.contains(QLatin1Char('\r'));
-}
-
-records::Settings asReadSettings(records::Settings s) {
+records::Settings asReadSettings(records::Settings s, const QByteArray &file) {
     for (auto *table : {&s.topNames, &s.topScores, &s.topSeconds, &s.topShots})
         for (QString &v : *table)
-            v = asRead(v);
-    s.wiseWords = asRead(s.wiseWords);
+            v = asRead(v, file);
+    s.wiseWords = asRead(s.wiseWords, file);
     return s;
 }
 
@@ -201,31 +208,24 @@ void checkIniFile(const QByteArray &bytes) {
         CHECK(reread.find(p.section, p.key) == now);
         const auto w = written.find(id);
         if (w != written.end())
-            CHECK(now == asRead(w->second));
+            CHECK(now == asRead(w->second, bytes));
         else
             CHECK(now == before[id]);
     }
 
     // Lines not written stay byte for byte: every line of the input is still there, but for the
     // rewritten key lines. (Order is left to the reads above: a lookup would notice a moved line.)
-    std::map<QByteArray, int> count;
-    const Lines a = split(bytes), b = split(out);
-    // A carriage return that ended an unterminated last line joins the line end added after it.
-    const auto counted = [](QByteArray t) {
-        while (t.endsWith('\r'))
-            t.chop(1);
-        return t;
-    };
-    for (const QByteArray &t : a.text)
-        ++count[counted(t)];
-    for (const QByteArray &t : b.text)
-        --count[counted(t)];
+    std::map<QList<char16_t>, int> count;
+    for (const auto &t : split(bytes))
+        ++count[t];
+    for (const auto &t : split(out))
+        --count[t];
     int missing = 0;
     for (const auto &c : count)
         if (c.second > 0) {
             missing += c.second;
             if (qEnvironmentVariableIsSet("FUZZ_DEBUG"))
-                std::fprintf(stderr, "lost line: %s\n", c.first.toHex(' ').constData());
+                std::fprintf(stderr, "lost line of %d units\n", int(c.first.size()));
         }
     CHECK(missing <= rewritten);
 }
@@ -249,22 +249,23 @@ void checkSettingsFile(const QByteArray &bytes, const QString &path) {
     CHECK(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
     CHECK(saved == records::composeSettings(loaded, bytes));
-    // Saving the same values again changes nothing. Not for a value ending in a carriage return
-    // (only quotes in the file can give one): written before the line end, it becomes part of it.
-    if (!hasCarriageReturn(loaded))
-        CHECK(records::composeSettings(loaded, saved) == saved);
+    // Saving the same values again changes nothing.
+    CHECK(records::composeSettings(loaded, saved) == saved);
 
     records::Settings again;
     Collect againErrors;
     records::loadSettings(again, path, againErrors);
     CHECK(againErrors.count == 0);
-    CHECK(sameSettings(again, asReadSettings(loaded)));
+    CHECK(sameSettings(again, asReadSettings(loaded, bytes)));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static QTemporaryDir dir;
+    // In memory where there is such a file system: each save flushes its file to the disk.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/zapomnik-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/zapomnik-fuzz-XXXXXX"));
     static const QString path = dir.filePath(QStringLiteral("Zpk.ini"));
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkIniFile(bytes);

@@ -180,11 +180,18 @@ void Game::endSinglePlayerGame() {
     Score = finalScore(Seconds, Shots);
     status_.scoreText = QStringLiteral("Score: ") + QString::number(Score);
     changed();
+    uncounted_ = true;
     host_.showGameOver(QStringLiteral("Конец игры!\nОчки: ") + QString::number(Score));
-    const FinishedGame finished{Seconds, Shots, Score};
-    host_.countStatistics(finished);
+    countFinishedGame();
     RemoveOpenPair();
-    host_.qualify(finished);
+    host_.qualify(FinishedGame{Seconds, Shots, Score});
+}
+
+void Game::countFinishedGame() {
+    if (!uncounted_)
+        return;
+    uncounted_ = false;
+    host_.countStatistics(FinishedGame{Seconds, Shots, Score});
 }
 
 void Game::multiPlayerMatch() {

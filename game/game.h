@@ -60,6 +60,9 @@ public:
     void Timer1Timer();
     void Pause1Click();
     void setPlayerCount(int count) { PlayerCount = count; }
+    // A finished single-player game is counted into the statistics once its message box closes; a
+    // close of the program while the box is still up (a logout) counts it first, before the save.
+    void countFinishedGame();
 
     // The grid's hit test: a point in board pixels to a cell, or (-1, -1) outside every cell.
     static Cell MouseToCell(int x, int y);
@@ -108,6 +111,7 @@ private:
     GameHost &host_;
     RandomSource &random_;
     Status status_;
+    bool uncounted_ = false; // a finished game whose statistics are still to be counted
 };
 
 } // namespace game

@@ -42,11 +42,16 @@ QString decodeCp1251(const QByteArray &bytes) {
     return text;
 }
 
-QByteArray encodeCp1251(const QString &text, bool *ok) {
-    if (ok)
-        *ok = true;
+QByteArray encodeCp1251(QStringView text, bool *ok) {
     QByteArray bytes;
     bytes.reserve(text.size());
+    appendCp1251(bytes, text, ok);
+    return bytes;
+}
+
+void appendCp1251(QByteArray &bytes, QStringView text, bool *ok) {
+    if (ok)
+        *ok = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
@@ -63,7 +68,6 @@ QByteArray encodeCp1251(const QString &text, bool *ok) {
                 *ok = false;
         }
     }
-    return bytes;
 }
 
 } // namespace records

@@ -10,6 +10,9 @@ namespace records {
 QString decodeCp1251(const QByteArray &bytes);
 
 // Characters the code page has no byte for become 0x1A (one per character) and clear `*ok`.
-QByteArray encodeCp1251(const QString &text, bool *ok = nullptr);
+QByteArray encodeCp1251(QStringView text, bool *ok = nullptr);
+
+// The same, appended to `out`.
+void appendCp1251(QByteArray &out, QStringView text, bool *ok = nullptr);
 
 } // namespace records

@@ -7,16 +7,20 @@
 
 namespace records {
 
-// An ini text in Windows-1251 that reads and writes values the way the Windows private-profile
-// functions do. Lines the program does not touch are kept byte for byte, so unknown keys, sections,
-// comments and odd lines survive a save.
+// An ini text that reads and writes values the way the Windows private-profile functions do. Lines
+// the program does not touch are kept byte for byte, so unknown keys, sections, comments and odd
+// lines survive a save.
+//
+// Encoding: Windows-1251, or UTF-16LE when the file starts with its byte-order mark (an editor's
+// "Unicode"); a file stays in the encoding it came in. A UTF-8 byte-order mark that an editor put at
+// the start of a Windows-1251 file is passed over when reading, so the first section is still found,
+// and kept when writing.
+//
+// Lines end in CRLF, LF or a lone CR, as Windows reads them.
 //
 // Reading: section and key names match regardless of letter case (Cyrillic too); the first matching
 // section and key win; the value loses its leading and trailing blanks and one pair of matching
 // quotes (' or "), and at most 2047 characters of it are returned.
-//
-// A UTF-8 byte-order mark that an editor put at the start is passed over when reading, so the first
-// section is still found, and kept when writing.
 //
 // Writing: a present key has its line rewritten as key=value in place (the key keeps its spelling in
 // the file); a missing key goes after the last non-blank line of its section; a missing section goes
@@ -36,23 +40,34 @@ public:
     QByteArray toBytes() const;
 
 private:
+    enum class Ending : char { None, CrLf, Lf, Cr };
+    enum class Encoding : char { Windows1251, Utf16Le };
+
+    // A line's text, without its line ending, is a piece of the file as read, or a line the program
+    // wrote: one text for the whole file keeps the memory of a large file near its own size.
     struct Line {
-        QByteArray text;   // without its line ending
-        QByteArray ending; // "\r\n", "\n" or empty for an unterminated last line
-        QString decoded;   // `text` decoded, character i from byte i, so names need no decoder per lookup
+        qsizetype from = 0, length = 0;
+        int written = -1; // index into written_, or -1 for a line as read
+        Ending ending = Ending::None;
     };
 
-    static Line makeLine(const QByteArray &text, const QByteArray &ending);
-    static std::optional<QString> headerName(const Line &line);
+    QStringView textOf(const Line &line) const;
+    void setText(Line &line, const QString &text);
+    std::optional<QStringView> headerName(const Line &line) const;
 
+    QString storable(const QString &text) const;
     int sectionHeader(const QString &section) const;
     int sectionEnd(int header) const;
     int keyLine(int header, const QString &key) const;
-    void insertLine(int at, const QByteArray &text);
+    void insertLine(int at, const QString &text);
 
+    Encoding encoding_ = Encoding::Windows1251;
     QByteArray byteOrderMark_;
+    QByteArray oddByte_; // a UTF-16 file cut to an odd length keeps its last byte
+    QString read_;
+    QList<QString> written_;
     QList<Line> lines_;
-    QByteArray newLine_ = "\r\n";
+    Ending newLine_ = Ending::CrLf;
 };
 
 } // namespace records

@@ -1,14 +1,17 @@
 #include "records/settings.h"
 
 #include "records/conversion.h"
+#include "records/diskfile.h"
 #include "records/inifile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include <QList>
+
+#include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace records {
 
@@ -19,128 +22,157 @@ const QString Colour = QStringLiteral("Цвет карт");
 const QString Best = QStringLiteral("Лучшие игроки");
 const QString SoundSection = QStringLiteral("Звук");
 
-QString placeKey(const char *prefix, int index) {
-    return QString::fromUtf8(prefix) + QString::number(index + 1);
-}
-
 QString writeError() {
     return QStringLiteral("Unable to write to %1.").arg(SettingsFileName);
 }
 
-// A missing key counts as "0"; a present one must convert, even when empty.
-qint32 readStat(const IniFile &ini, const QString &key, ErrorSink &errors) {
-    const QString text = ini.value(Stats, key, QStringLiteral("0"));
-    qint32 v = 0;
-    if (!strictToInt(text, v)) {
-        errors.error(notAnIntegerMessage(text));
-        return 0;
+// One value of the file: where it is stored, what a missing key reads as, and its field.
+struct Stored {
+    QString section, key;
+    QString fallback;
+    int readStep = 0; // the load reads in its own order; 0: written only, never read
+    qint32 Settings::*number = nullptr;
+    QString Settings::*text = nullptr;
+    std::array<QString, 5> Settings::*places = nullptr;
+    int place = 0;
+    bool Settings::*flag = nullptr;
+
+    QString written(const Settings &s) const {
+        if (number)
+            return decimal(s.*number);
+        if (text)
+            return s.*text;
+        if (places)
+            return (s.*places)[place];
+        return s.*flag ? QStringLiteral("1") : QStringLiteral("0");
     }
-    return v;
+
+    void read(Settings &s, const IniFile &ini, ErrorSink &errors) const {
+        const QString v = ini.value(section, key, fallback);
+        if (number) {
+            // A missing key counts as "0"; a present one must convert, even when empty.
+            qint32 n = 0;
+            if (!strictToInt(v, n))
+                errors.error(notAnIntegerMessage(v));
+            s.*number = n;
+        } else if (text) {
+            s.*text = v;
+        } else if (places) {
+            (s.*places)[place] = v;
+        } else {
+            // Anything but an integer counts as on, like a missing key.
+            qint32 n = 1;
+            s.*flag = !strictToInt(v, n) || n != 0;
+        }
+    }
+};
+
+// Every stored value, in the order the save writes them.
+const QList<Stored> &storedValues() {
+    static const QList<Stored> table = [] {
+        QList<Stored> t;
+        const auto number = [&](const char *key, int step, qint32 Settings::*field) {
+            Stored v{Stats, QString::fromUtf8(key), QStringLiteral("0"), step};
+            v.number = field;
+            t.append(v);
+        };
+        number("StИгры", 1, &Settings::statGames);
+        number("StХоды", 3, &Settings::statShots);
+        number("StСекунд", 4, &Settings::statSeconds);
+        number("StОчки", 2, &Settings::statScore);
+
+        Stored colour{Colour, QStringLiteral("Текущий"), QString(), 0};
+        colour.text = &Settings::cardColour;
+        t.append(colour);
+
+        const auto place = [&](const char *prefix, int i, const QString &fallback,
+                               std::array<QString, 5> Settings::*field) {
+            Stored v{Best, QString::fromUtf8(prefix) + QString::number(i + 1), fallback, int(t.size())};
+            v.places = field;
+            v.place = i;
+            t.append(v);
+        };
+        for (int i = 0; i < 5; ++i) {
+            place("TopИмя", i, NoName, &Settings::topNames);
+            place("TopОчки", i, QStringLiteral("0"), &Settings::topScores);
+            place("TopСекунды", i, QStringLiteral("0"), &Settings::topSeconds);
+            place("TopХоды", i, QStringLiteral("0"), &Settings::topShots);
+        }
+
+        Stored wise{Best, QStringLiteral("КРУТО!"), DefaultWiseWords, int(t.size())};
+        wise.text = &Settings::wiseWords;
+        t.append(wise);
+        Stored sound{SoundSection, QStringLiteral("Активный"), QStringLiteral("1"), int(t.size())};
+        sound.flag = &Settings::sound;
+        t.append(sound);
+        return t;
+    }();
+    return table;
 }
 
-// A save killed between naming its temporary file and putting it in place leaves that file behind
-// ("Zpk.ini." and six characters); the next good save clears such leftovers away.
-void removeStrayTemporaries(const QString &path) {
-    const QFileInfo target(path);
-    const QRegularExpression stray(QStringLiteral("^") + QRegularExpression::escape(target.fileName()) +
-                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QDir folder = target.absoluteDir();
-    for (const QFileInfo &f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (stray.match(f.fileName()).hasMatch())
-            QFile::remove(f.absoluteFilePath());
+QString homeFolder() {
+    const QByteArray home = qgetenv("HOME");
+    if (!home.isEmpty())
+        return QFile::decodeName(home);
+    // Without HOME (a service, env -i) the account database still knows the player's folder.
+    const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(hint > 0 ? size_t(hint) : 16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && *found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+    return QString();
 }
 
 } // namespace
 
 QString settingsPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/zapomnik/") + SettingsFileName;
+    // A relative XDG_CONFIG_HOME is invalid by the base directory rules and is ignored.
+    QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (!QDir::isAbsolutePath(config))
+        config = homeFolder() + QStringLiteral("/.config");
+    return config + QStringLiteral("/zapomnik/") + SettingsFileName;
 }
 
 void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
-    QFile file(path);
-    if (!QFileInfo::exists(path)) {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly))
-            errors.error(QStringLiteral("Unable to create %1.").arg(SettingsFileName));
-        file.close();
-    }
     QByteArray bytes;
-    if (QFileInfo::exists(path)) {
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        else
-            errors.error(QStringLiteral("Unable to read %1.").arg(SettingsFileName));
+    switch (readSettingsFile(path, MaxSettingsFileSize, bytes)) {
+    case ReadOutcome::Read:
+        break;
+    case ReadOutcome::Missing:
+        if (!createEmptyFile(path))
+            errors.error(QStringLiteral("Unable to create %1.").arg(SettingsFileName));
+        break;
+    case ReadOutcome::NotASettingsFile:
+    case ReadOutcome::Unreadable:
+        errors.error(QStringLiteral("Unable to read %1.").arg(SettingsFileName));
+        break;
     }
-    const IniFile ini(bytes);
-
-    s.statGames = readStat(ini, QStringLiteral("StИгры"), errors);
-    s.statScore = readStat(ini, QStringLiteral("StОчки"), errors);
-    s.statShots = readStat(ini, QStringLiteral("StХоды"), errors);
-    s.statSeconds = readStat(ini, QStringLiteral("StСекунд"), errors);
-
-    const QString zero = QStringLiteral("0");
-    for (int i = 0; i < 5; ++i) {
-        s.topNames[i] = ini.value(Best, placeKey("TopИмя", i), NoName);
-        s.topScores[i] = ini.value(Best, placeKey("TopОчки", i), zero);
-        s.topSeconds[i] = ini.value(Best, placeKey("TopСекунды", i), zero);
-        s.topShots[i] = ini.value(Best, placeKey("TopХоды", i), zero);
-    }
-    s.wiseWords = ini.value(Best, QStringLiteral("КРУТО!"), DefaultWiseWords);
-
-    qint32 sound = 1;
-    if (!strictToInt(ini.value(SoundSection, QStringLiteral("Активный"), QStringLiteral("1")), sound))
-        sound = 1;
-    s.sound = sound != 0;
-
-    // The stored colour is never used: the deck is always the blue one.
-    s.cardColour = QStringLiteral("Blue");
+    const IniFile ini(QByteArray(std::move(bytes))); // the bytes go once they are read
+    QList<const Stored *> order;
+    for (const Stored &v : storedValues())
+        if (v.readStep > 0)
+            order.append(&v);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Stored *a, const Stored *b) { return a->readStep < b->readStep; });
+    for (const Stored *v : order)
+        v->read(s, ini, errors);
 }
 
 QByteArray composeSettings(const Settings &s, const QByteArray &current) {
     IniFile ini(current);
-    ini.setValue(Stats, QStringLiteral("StИгры"), decimal(s.statGames));
-    ini.setValue(Stats, QStringLiteral("StХоды"), decimal(s.statShots));
-    ini.setValue(Stats, QStringLiteral("StСекунд"), decimal(s.statSeconds));
-    ini.setValue(Stats, QStringLiteral("StОчки"), decimal(s.statScore));
-    ini.setValue(Colour, QStringLiteral("Текущий"), QStringLiteral("Blue"));
-    for (int i = 0; i < 5; ++i) {
-        ini.setValue(Best, placeKey("TopИмя", i), s.topNames[i]);
-        ini.setValue(Best, placeKey("TopОчки", i), s.topScores[i]);
-        ini.setValue(Best, placeKey("TopСекунды", i), s.topSeconds[i]);
-        ini.setValue(Best, placeKey("TopХоды", i), s.topShots[i]);
-    }
-    ini.setValue(Best, QStringLiteral("КРУТО!"), s.wiseWords);
-    ini.setValue(SoundSection, QStringLiteral("Активный"),
-                 s.sound ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const Stored &v : storedValues())
+        ini.setValue(v.section, v.key, v.written(s));
     return ini.toBytes();
 }
 
 bool saveSettings(const Settings &s, const QString &path, ErrorSink &errors) {
-    QByteArray current;
-    if (QFileInfo::exists(path)) {
-        QFile old(path);
-        // Composing from nothing would throw away the keys we do not know; better to leave the file be.
-        if (!old.open(QIODevice::ReadOnly)) {
-            errors.error(writeError());
-            return false;
-        }
-        current = old.readAll();
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    const QByteArray bytes = composeSettings(s, current);
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (ok) {
-        // commit() does not see a failure of the final flush, so flush and check first.
-        if (out.write(bytes) != bytes.size() || !out.flush())
-            out.cancelWriting();
-        ok = out.commit();
-    }
-    if (!ok)
+    const WriteOutcome outcome = saveSettingsFile(
+        path, MaxSettingsFileSize, [&s](const QByteArray &current) { return composeSettings(s, current); });
+    if (outcome == WriteOutcome::Failed)
         errors.error(writeError());
-    else
-        removeStrayTemporaries(path);
-    return ok;
+    return outcome == WriteOutcome::Written;
 }
 
 } // namespace records

@@ -228,7 +228,6 @@ void TMainForm::FormCreate() {
     }
     Sound1->setChecked(settings_.sound);
     random_.seedFromClock();
-    settings_.cardColour = QStringLiteral("Blue");
     // One player, the card back and both panels hidden are where the game and the layout start;
     // New game writes the labels, shows what its player count needs and paints the board.
     game_.New1Click();
@@ -356,7 +355,7 @@ void TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormClose() {
-    settings_.cardColour = QStringLiteral("Blue");
+    game_.countFinishedGame(); // a close during the game-over box, as at a logout
     BoxErrorSink errors(this);
     records::saveSettings(settings_, records::settingsPath(), errors);
 }

@@ -12,6 +12,7 @@ namespace ui {
 
 namespace {
 int signalPipe[2] = {-1, -1};
+bool terminating = false; // a signal is the whole process's, so is the answer to it
 
 // Only async-signal-safe work here: one byte into the pipe; the event loop does the rest.
 void onSignal(int) {
@@ -40,12 +41,18 @@ TerminationWatcher::~TerminationWatcher() {
         sigaction(sig, &action, nullptr);
 }
 
+bool terminationRequested() {
+    return terminating;
+}
+
 void TerminationWatcher::handle() {
     char byte = 0;
     [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &byte, 1);
-    window_->close();
-    // Also ends a modal window's loop that may be running; the records are saved by now.
+    terminating = true;
+    // Ends every running loop, a modal window's too, as soon as control returns to it, and keeps any
+    // window opened from here on from waiting; the close below still fades and saves.
     QCoreApplication::exit(0);
+    window_->close();
 }
 
 } // namespace ui

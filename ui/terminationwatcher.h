@@ -8,7 +8,9 @@ class QWidget;
 namespace ui {
 
 // Turns SIGTERM, SIGHUP and SIGINT into a normal close of the main window, so that a logout or
-// a shutdown still runs the close sequence and saves the records instead of losing the run.
+// a shutdown still runs the close sequence and saves the records instead of losing the run. From
+// the signal on nothing waits for the player: every event loop ends, modal windows' included, and
+// the program ends once the close is done.
 class TerminationWatcher : public QObject {
     Q_OBJECT
 public:
@@ -21,5 +23,9 @@ private:
     QWidget *window_;
     QSocketNotifier *notifier_ = nullptr;
 };
+
+// True once a termination signal has been taken: reports then go to the standard error output, since
+// no one is there to answer a message box.
+bool terminationRequested();
 
 } // namespace ui

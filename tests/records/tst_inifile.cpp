@@ -7,192 +7,229 @@ using records::IniFile;
 
 namespace {
 using testsupport::cp1251;
+using testsupport::utf16le;
+
+const QByteArray Utf8Mark("\xEF\xBB\xBF");
 } // namespace
 
 class IniFileTest : public QObject {
     Q_OBJECT
 private slots:
     void reading_data() {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected"); // "<missing>" when the default must come back
 
         const QString missing = QStringLiteral("<missing>");
-        QTest::newRow("plain") << "[A]\r\nk=v\r\n"
-                               << "A"
+        QTest::newRow("plain") << cp1251("[A]\r\nk=v\r\n") << "A"
                                << "k"
                                << "v";
-        QTest::newRow("LF ends") << "[A]\nk=v\nm=w\n"
-                                 << "A"
+        QTest::newRow("LF ends") << cp1251("[A]\nk=v\nm=w\n") << "A"
                                  << "m"
                                  << "w";
-        QTest::newRow("CRLF ends") << "[A]\r\nk=v\r\nm=w\r\n"
-                                   << "A"
+        QTest::newRow("CRLF ends") << cp1251("[A]\r\nk=v\r\nm=w\r\n") << "A"
                                    << "m"
                                    << "w";
-        QTest::newRow("no final line end") << "[A]\r\nk=v"
-                                           << "A"
+        QTest::newRow("no final line end") << cp1251("[A]\r\nk=v") << "A"
                                            << "k"
                                            << "v";
-        QTest::newRow("section case") << "[Статистика]\r\nk=1\r\n"
-                                      << "СТАТИСТИКА"
+        QTest::newRow("section case") << cp1251("[Статистика]\r\nk=1\r\n") << "СТАТИСТИКА"
                                       << "k"
                                       << "1";
-        QTest::newRow("key case cyrillic") << "[S]\r\nStИгры=7\r\n"
-                                           << "S"
+        QTest::newRow("key case cyrillic") << cp1251("[S]\r\nStИгры=7\r\n") << "S"
                                            << "stигры"
                                            << "7";
-        QTest::newRow("key case latin") << "[S]\r\nTOPX=7\r\n"
-                                        << "s"
+        QTest::newRow("key case latin") << cp1251("[S]\r\nTOPX=7\r\n") << "s"
                                         << "topx"
                                         << "7";
-        QTest::newRow("missing key") << "[A]\r\nk=v\r\n"
-                                     << "A"
+        QTest::newRow("missing key") << cp1251("[A]\r\nk=v\r\n") << "A"
                                      << "x" << missing;
-        QTest::newRow("missing section") << "[A]\r\nk=v\r\n"
-                                         << "B"
+        QTest::newRow("missing section") << cp1251("[A]\r\nk=v\r\n") << "B"
                                          << "k" << missing;
-        QTest::newRow("key of another section") << "[A]\r\nk=v\r\n[B]\r\nx=1\r\n"
-                                                << "A"
+        QTest::newRow("key of another section") << cp1251("[A]\r\nk=v\r\n[B]\r\nx=1\r\n") << "A"
                                                 << "x" << missing;
-        QTest::newRow("empty value is not missing") << "[A]\r\nk=\r\n"
-                                                    << "A"
+        QTest::newRow("empty value is not missing") << cp1251("[A]\r\nk=\r\n") << "A"
                                                     << "k"
                                                     << "";
-        QTest::newRow("blank value is empty") << "[A]\r\nk=   \r\n"
-                                              << "A"
+        QTest::newRow("blank value is empty") << cp1251("[A]\r\nk=   \r\n") << "A"
                                               << "k"
                                               << "";
-        QTest::newRow("blanks trimmed") << "[A]\r\n  k  =  a b  \r\n"
-                                        << "A"
+        QTest::newRow("blanks trimmed") << cp1251("[A]\r\n  k  =  a b  \r\n") << "A"
                                         << "k"
                                         << "a b";
-        QTest::newRow("tabs trimmed") << "[A]\r\nk=\tv\t\r\n"
-                                      << "A"
+        QTest::newRow("tabs trimmed") << cp1251("[A]\r\nk=\tv\t\r\n") << "A"
                                       << "k"
                                       << "v";
-        QTest::newRow("double quotes") << "[A]\r\nk=\" x \"\r\n"
-                                       << "A"
+        QTest::newRow("double quotes") << cp1251("[A]\r\nk=\" x \"\r\n") << "A"
                                        << "k"
                                        << " x ";
-        QTest::newRow("single quotes") << "[A]\r\nk='x'\r\n"
-                                       << "A"
+        QTest::newRow("single quotes") << cp1251("[A]\r\nk='x'\r\n") << "A"
                                        << "k"
                                        << "x";
-        QTest::newRow("one pair only") << "[A]\r\nk=\"\"x\"\"\r\n"
-                                       << "A"
+        QTest::newRow("one pair only") << cp1251("[A]\r\nk=\"\"x\"\"\r\n") << "A"
                                        << "k"
                                        << "\"x\"";
-        QTest::newRow("unmatched quotes kept") << "[A]\r\nk=\"x'\r\n"
-                                               << "A"
+        QTest::newRow("unmatched quotes kept") << cp1251("[A]\r\nk=\"x'\r\n") << "A"
                                                << "k"
                                                << "\"x'";
-        QTest::newRow("lone quote kept") << "[A]\r\nk=\"\r\n"
-                                         << "A"
+        QTest::newRow("lone quote kept") << cp1251("[A]\r\nk=\"\r\n") << "A"
                                          << "k"
                                          << "\"";
-        QTest::newRow("quotes after trim") << "[A]\r\nk=  'Я' \r\n"
-                                           << "A"
+        QTest::newRow("quotes after trim") << cp1251("[A]\r\nk=  'Я' \r\n") << "A"
                                            << "k"
                                            << "Я";
-        QTest::newRow("equals inside value") << "[A]\r\nk=a=b\r\n"
-                                             << "A"
+        QTest::newRow("equals inside value") << cp1251("[A]\r\nk=a=b\r\n") << "A"
                                              << "k"
                                              << "a=b";
-        QTest::newRow("first of duplicates") << "[A]\r\nk=1\r\nk=2\r\n"
-                                             << "A"
+        QTest::newRow("first of duplicates") << cp1251("[A]\r\nk=1\r\nk=2\r\n") << "A"
                                              << "k"
                                              << "1";
-        QTest::newRow("blank inside brackets") << "[ A ]\r\nk=v\r\n"
-                                               << "A"
+        QTest::newRow("blank inside brackets") << cp1251("[ A ]\r\nk=v\r\n") << "A"
                                                << "k"
                                                << "v";
-        QTest::newRow("cyrillic value") << "[Лучшие игроки]\r\nКРУТО!=Я люблю Zapomnik!\r\n"
-                                        << "лучшие ИГРОКИ"
-                                        << "крУто!"
-                                        << "Я люблю Zapomnik!";
-        QTest::newRow("2047 kept") << "[A]\r\nk=" + QString(2047, 'x') + "\r\n"
-                                   << "A"
+        QTest::newRow("cyrillic value")
+            << cp1251("[Лучшие игроки]\r\nКРУТО!=Я люблю Zapomnik!\r\n") << "лучшие ИГРОКИ"
+            << "крУто!"
+            << "Я люблю Zapomnik!";
+        QTest::newRow("2047 kept") << cp1251("[A]\r\nk=" + QString(2047, 'x') + "\r\n") << "A"
                                    << "k" << QString(2047, 'x');
-        QTest::newRow("2048 cut") << "[A]\r\nk=" + QString(2047, 'x') + "Ж\r\n"
-                                  << "A"
+        QTest::newRow("2048 cut") << cp1251("[A]\r\nk=" + QString(2047, 'x') + "Ж\r\n") << "A"
                                   << "k" << QString(2047, 'x');
-        QTest::newRow("2047 cyrillic") << "[A]\r\nk=" + QString(3000, u'ж') + "\r\n"
-                                       << "A"
+        QTest::newRow("2047 cyrillic") << cp1251("[A]\r\nk=" + QString(3000, u'ж') + "\r\n") << "A"
                                        << "k" << QString(2047, u'ж');
+
+        // What editors and crashes leave behind.
+        QTest::newRow("byte-order mark before the first section")
+            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=4\r\n") << "Статистика"
+            << "StИгры"
+            << "4";
+        QTest::newRow("no-break space is part of a name") << cp1251("[A]\r\nk\u00A0=x\r\n") << "A"
+                                                          << "k" << missing;
+        QTest::newRow("no-break space is part of a value") << cp1251("[A]\r\nm=\u00A0y\u00A0\r\n") << "A"
+                                                           << "m"
+                                                           << "\u00A0y\u00A0";
+        QTest::newRow("unterminated last key, other case") << cp1251("[Звук]\r\nАктивный=0") << "звук"
+                                                           << "АКТИВНЫЙ"
+                                                           << "0";
+        // Windows ends a line at a lone CR too.
+        QTest::newRow("CR-only ends") << cp1251("[A]\rk=v\rm=w\r") << "A"
+                                      << "m"
+                                      << "w";
+        QTest::newRow("lone CR inside a CRLF file") << cp1251("[A]\r\nk=v\rm=w\r\n") << "A"
+                                                    << "k"
+                                                    << "v";
+        QTest::newRow("key after a lone CR") << cp1251("[A]\r\nk=v\rm=w\r\n") << "A"
+                                             << "m"
+                                             << "w";
+        QTest::newRow("section after a lone CR") << cp1251("[A]\r\nk=v\r[B]\r\nk=w\r\n") << "B"
+                                                 << "k"
+                                                 << "w";
+        QTest::newRow("CR before CRLF") << cp1251("[A]\r\nk=v\r\r\nm=w\r\n") << "A"
+                                        << "m"
+                                        << "w";
+        // An editor's "Unicode": UTF-16LE after its byte-order mark.
+        QTest::newRow("UTF-16LE") << utf16le("[Лучшие игроки]\r\nTopИмя1=Вася\r\n") << "лучшие игроки"
+                                  << "topимя1"
+                                  << "Вася";
+        QTest::newRow("UTF-16LE, CR-only") << utf16le("[A]\rk=Ё\rm=ж\r") << "A"
+                                           << "m"
+                                           << "ж";
+        QTest::newRow("UTF-16LE beyond Windows-1251") << utf16le("[A]\r\nk= «€ ✓» \r\n") << "A"
+                                                      << "k"
+                                                      << "«€ ✓»";
+        QTest::newRow("UTF-16LE cut to an odd length") << utf16le("[A]\r\nk=v") + 'x' << "A"
+                                                       << "k"
+                                                       << "v";
+        QTest::newRow("UTF-16LE quotes and blanks") << utf16le("[A]\r\nk=  'Я' \r\n") << "A"
+                                                    << "k"
+                                                    << "Я";
     }
     void reading() {
-        QFETCH(QString, text);
+        QFETCH(QByteArray, file);
         QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        const IniFile ini(cp1251(text));
+        const IniFile ini(file);
         QCOMPARE(ini.value(section, key, QStringLiteral("<missing>")), expected);
     }
 
-    void replacesInPlaceAndKeepsOtherLines() {
-        const QByteArray before = cp1251(QStringLiteral("; заметка\r\n"
-                                                        "[Статистика]\r\n"
-                                                        "Чужой=x y \r\n"
-                                                        "  stигры = 5\r\n"
-                                                        "строка без знака\r\n"
-                                                        "\r\n"
-                                                        "[Другое]\r\n"
-                                                        "a=1\r\n"));
+    // Each write is section, key and value; the values read back as written.
+    void writing_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("replaced in place, every other line kept")
+            << cp1251("; заметка\r\n[Статистика]\r\nЧужой=x y \r\n  stигры = 5\r\nстрока без знака\r\n\r\n"
+                      "[Другое]\r\na=1\r\n")
+            << QStringList{"Статистика", "StИгры", "12"}
+            << cp1251("; заметка\r\n[Статистика]\r\nЧужой=x y \r\nstигры=12\r\nстрока без знака\r\n\r\n"
+                      "[Другое]\r\na=1\r\n");
+        QTest::newRow("missing key at the end of its section, before blank lines")
+            << cp1251("[A]\r\nk=1\r\n\r\n[B]\r\nm=2\r\n") << QStringList{"a", "Новый", "Ё", "B", "n", "3"}
+            << cp1251("[A]\r\nk=1\r\nНовый=Ё\r\n\r\n[B]\r\nm=2\r\nn=3\r\n");
+        QTest::newRow("missing sections at the end, after the last line is ended")
+            << QByteArray("[A]\r\nk=1") << QStringList{"B", "x", "y", "C", "z", ""}
+            << QByteArray("[A]\r\nk=1\r\n[B]\r\nx=y\r\n[C]\r\nz=\r\n");
+        QTest::newRow("new file") << QByteArray() << QStringList{"Звук", "Активный", "0"}
+                                  << cp1251("[Звук]\r\nАктивный=0\r\n");
+        QTest::newRow("LF file keeps LF")
+            << QByteArray("[A]\nk=v\n") << QStringList{"A", "m", "w", "B", "n", "x"}
+            << QByteArray("[A]\nk=v\nm=w\n[B]\nn=x\n");
+        QTest::newRow("CR-only file keeps CR")
+            << cp1251("[A]\rk=v\r") << QStringList{"A", "k", "Ж", "A", "m", "w", "B", "n", "x"}
+            << cp1251("[A]\rk=Ж\rm=w\r[B]\rn=x\r");
+        QTest::newRow("CR-only file without a final line end")
+            << cp1251("[A]\rk=v") << QStringList{"A", "m", "w"} << cp1251("[A]\rk=v\rm=w\r");
+        QTest::newRow("CR file: a line added before an empty LF line ends in CRLF")
+            << cp1251("[A]\rk=v\n\n[B]\r") << QStringList{"A", "m", "w"}
+            << cp1251("[A]\rk=v\nm=w\r\n\n[B]\r");
+        QTest::newRow("lone CR in a CRLF file: added lines take CRLF")
+            << cp1251("[A]\r\nk=v\rm=w\r\n") << QStringList{"A", "m", "1", "A", "n", "2"}
+            << cp1251("[A]\r\nk=v\rm=1\r\nn=2\r\n");
+        {
+            // Bytes that do not decode cleanly survive where nothing is written.
+            static const char raw[] = "[A]\r\nk=\x98\xff\x00\r\nraw\rline\n[B]\r\n";
+            const QByteArray odd(raw, sizeof raw - 1);
+            QTest::newRow("untouched bytes survive") << odd << QStringList{"B", "n", "1"} << odd + "n=1\r\n";
+        }
+        QTest::newRow("byte-order mark kept")
+            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=4\r\n") << QStringList{"Статистика", "StИгры", "5"}
+            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=5\r\n");
+        QTest::newRow("byte-order mark alone, sections after it")
+            << Utf8Mark << QStringList{"Звук", "Активный", "0"}
+            << Utf8Mark + cp1251("[Звук]\r\nАктивный=0\r\n");
+        QTest::newRow("unterminated last key rewritten")
+            << cp1251("[Звук]\r\nАктивный=0") << QStringList{"Звук", "Активный", "1"}
+            << cp1251("[Звук]\r\nАктивный=1");
+        QTest::newRow("UTF-16LE file stays UTF-16LE")
+            << utf16le("[Звук]\r\nАктивный=0\r\n")
+            << QStringList{"звук", "Активный", "1", "Статистика", "StИгры", "4"}
+            << utf16le("[Звук]\r\nАктивный=1\r\n[Статистика]\r\nStИгры=4\r\n");
+        QTest::newRow("UTF-16LE, CR-only, odd last byte kept")
+            << utf16le("[A]\rk=v\r") + 'x' << QStringList{"A", "k", "€"} << utf16le("[A]\rk=€\r") + 'x';
+        {
+            // A unit that is no character (half a surrogate pair) survives where nothing is written.
+            const QString lone = QStringLiteral("[A]\r\nk=") + QChar(0xD800) + QStringLiteral("\r\n");
+            QTest::newRow("UTF-16LE odd unit survives") << utf16le(lone) << QStringList{"B", "n", "1"}
+                                                        << utf16le(lone + QStringLiteral("[B]\r\nn=1\r\n"));
+        }
+    }
+    void writing() {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, writes);
+        QFETCH(QByteArray, after);
         IniFile ini(before);
-        ini.setValue(QStringLiteral("Статистика"), QStringLiteral("StИгры"), QStringLiteral("12"));
-        QCOMPARE(ini.toBytes(), cp1251(QStringLiteral("; заметка\r\n"
-                                                      "[Статистика]\r\n"
-                                                      "Чужой=x y \r\n"
-                                                      "stигры=12\r\n"
-                                                      "строка без знака\r\n"
-                                                      "\r\n"
-                                                      "[Другое]\r\n"
-                                                      "a=1\r\n")));
-    }
-
-    void addsMissingKeyAtEndOfSectionBeforeBlankLines() {
-        IniFile ini(cp1251(QStringLiteral("[A]\r\nk=1\r\n\r\n[B]\r\nm=2\r\n")));
-        ini.setValue(QStringLiteral("a"), QStringLiteral("Новый"), QStringLiteral("Ё"));
-        ini.setValue(QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("3"));
-        QCOMPARE(ini.toBytes(), cp1251(QStringLiteral("[A]\r\nk=1\r\nНовый=Ё\r\n\r\n[B]\r\nm=2\r\nn=3\r\n")));
-    }
-
-    void addsMissingSectionAtEnd() {
-        IniFile ini(QByteArray("[A]\r\nk=1")); // an unterminated last line gets its end first
-        ini.setValue(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("y"));
-        ini.setValue(QStringLiteral("C"), QStringLiteral("z"), QString());
-        QCOMPARE(ini.toBytes(), QByteArray("[A]\r\nk=1\r\n[B]\r\nx=y\r\n[C]\r\nz=\r\n"));
-    }
-
-    void newFileHasCrlfAndLfFileKeepsLf() {
-        IniFile fresh;
-        fresh.setValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
-        QCOMPARE(fresh.toBytes(), QByteArray("[A]\r\nk=v\r\n"));
-
-        IniFile lfFile(QByteArray("[A]\nk=v\n"));
-        lfFile.setValue(QStringLiteral("A"), QStringLiteral("m"), QStringLiteral("w"));
-        lfFile.setValue(QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("x"));
-        QCOMPARE(lfFile.toBytes(), QByteArray("[A]\nk=v\nm=w\n[B]\nn=x\n"));
-    }
-
-    void untouchedBytesSurvive() {
-        // Bytes that do not decode cleanly, and a lone CR, must come back unchanged.
-        static const char raw[] = "[A]\r\nk=\x98\xff\r\nraw\rline\n[B]\r\n";
-        const QByteArray odd(raw, sizeof raw - 1);
-        IniFile ini(odd);
-        ini.setValue(QStringLiteral("B"), QStringLiteral("n"), QStringLiteral("1"));
-        QCOMPARE(ini.toBytes(), odd + "n=1\r\n");
-    }
-
-    void writtenValueReadsBack() {
-        IniFile ini;
-        ini.setValue(QStringLiteral("Звук"), QStringLiteral("Активный"), QStringLiteral("0"));
-        const IniFile again(ini.toBytes());
-        QCOMPARE(again.value(QStringLiteral("ЗВУК"), QStringLiteral("активный"), QStringLiteral("1")),
-                 QStringLiteral("0"));
-        QCOMPARE(ini.toBytes(), cp1251(QStringLiteral("[Звук]\r\nАктивный=0\r\n")));
+        for (int i = 0; i + 2 < writes.size(); i += 3)
+            ini.setValue(writes[i], writes[i + 1], writes[i + 2]);
+        QCOMPARE(ini.toBytes(), after);
+        const IniFile again(after);
+        for (int i = 0; i + 2 < writes.size(); i += 3) {
+            QCOMPARE(again.find(writes[i].toUpper(), writes[i + 1].toLower()), writes[i + 2]);
+            QCOMPARE(ini.find(writes[i], writes[i + 1]), writes[i + 2]);
+        }
+        QCOMPARE(again.toBytes(), after);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using records::Settings;
 
@@ -34,8 +35,17 @@ class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
     void pathIsInTheUsersConfigFolder() {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", "/tmp/some-config");
-        QCOMPARE(records::settingsPath(), QStringLiteral("/tmp/some-config/zapomnik/Zpk.ini"));
+        const QString path = records::settingsPath();
+        // The tests after this one find their own configuration folder again.
+        if (wasSet)
+            qputenv("XDG_CONFIG_HOME", saved);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(path, QStringLiteral("/tmp/some-config/zapomnik/Zpk.ini"));
+        QCOMPARE(qgetenv("XDG_CONFIG_HOME"), saved);
     }
 
     void strictConversion_data() {
@@ -258,26 +268,26 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no stray temporary
     }
 
+    // A file the player may not write is refused, as Windows refuses it, whether or not its folder
+    // would take a new file in its place.
     void refusedWriteKeepsTheOldFile_data() {
-        QTest::addColumn<bool>("pathIsFolder");
-        QTest::newRow("read-only folder") << false;
-        QTest::newRow("path is a folder") << true;
+        QTest::addColumn<bool>("folderWritable");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("read-only file in a read-only folder") << false;
     }
     void refusedWriteKeepsTheOldFile() {
-        QFETCH(bool, pathIsFolder);
+        QFETCH(bool, folderWritable);
+        if (::geteuid() == 0)
+            QSKIP("root writes through permission bits; scripts/unprivileged-tests.sh runs this as nobody");
         QTemporaryDir dir;
         const QString folder = dir.path() + "/cfg";
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + "/Zpk.ini";
         const QByteArray old = cp1251(QStringLiteral("[Статистика]\r\nStИгры=7\r\n[Свое]\r\nq=1\r\n"));
-        if (pathIsFolder) {
-            QVERIFY(QDir().mkpath(path));
-        } else {
-            writeAll(path, old);
+        writeAll(path, old);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+        if (!folderWritable)
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-        }
-        if (!pathIsFolder && QFileInfo(folder).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
 
         Settings s;
         s.statGames = 8;
@@ -286,9 +296,8 @@ private slots:
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!saved);
         QCOMPARE(errors.messages, QStringList{QStringLiteral("Unable to write to Zpk.ini.")});
-        if (!pathIsFolder)
-            QCOMPARE(readAll(path), old);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), pathIsFolder ? 0 : 1);
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zpk.ini")});
     }
 };
 

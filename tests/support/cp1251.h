@@ -13,4 +13,14 @@ inline QByteArray cp1251(const QString &text) {
     return encoder.encode(text);
 }
 
+// As a Windows editor saves "Unicode": UTF-16LE after its byte-order mark.
+inline QByteArray utf16le(const QString &text) {
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 } // namespace testsupport

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -24,7 +25,15 @@ namespace {
 using testsupport::cp1251;
 
 // How the settings file is made unusual beyond its bytes.
-enum class Place { Content, Folder, ReadOnlyFile, ReadOnlyFolder, ParentIsFile };
+enum class Place { Content, Folder, ReadOnlyFile, ReadOnlyFolder, ReadOnlyFileAndFolder, ParentIsFile };
+
+// What the close does to the file.
+enum class Outcome {
+    Saved,              // every value read is in the file again
+    SavedAfterOldBytes, // and the old bytes are its start: nothing was rewritten, only added
+    KeptAsItWas,        // a refused save
+    LeftAlone,          // not a settings file: reported at the start only
+};
 
 using Collect = testsupport::CollectErrors;
 
@@ -96,6 +105,7 @@ const QString Stats = QStringLiteral("[Статистика]\r\n");
 
 using Values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(Outcome)
 
 class SettingsFaultsTest : public QObject {
     Q_OBJECT
@@ -114,6 +124,7 @@ void SettingsFaultsTest::malformedFile_data() {
     QTest::addColumn<QStringList>("startMessages"); // what the load reports
     QTest::addColumn<QStringList>("closeMessages"); // what the save reports
     QTest::addColumn<Values>("expected");           // values that must have been read
+    QTest::addColumn<Outcome>("outcome");
 
     const QStringList none;
     const QString unableToWrite = QStringLiteral("Unable to write to Zpk.ini.");
@@ -124,66 +135,80 @@ void SettingsFaultsTest::malformedFile_data() {
         c = char(random.bounded(256));
     QTest::newRow("binary junk before a section")
         << Place::Content << junk + cp1251("\r\n" + Stats + "StИгры=3\r\n") << none << none
-        << Values{{"games", "3"}, {"name1", records::NoName}};
+        << Values{{"games", "3"}, {"name1", records::NoName}} << Outcome::Saved;
 
     QTest::newRow("NUL byte inside a name")
         << Place::Content << cp1251("[Лучшие игроки]\r\nTopИмя1=Ан") + QByteArray(1, '\0') + cp1251("я\r\n")
-        << none << none << Values{{"name1", QStringLiteral("Ан") + QChar(0) + QStringLiteral("я")}};
+        << none << none << Values{{"name1", QStringLiteral("Ан") + QChar(0) + QStringLiteral("я")}}
+        << Outcome::Saved;
 
     {
-        // Ten megabytes of lines the program does not know, inside the section it reads most.
+        // Nearly the largest file that is read: lines the program does not know, inside the section it
+        // reads most. A few more lines make it too large to be a settings file, which is left alone.
         QByteArray big = cp1251("[Лучшие игроки]\r\nTopИмя1=Маша\r\n");
         const QByteArray filler = "padding=0123456789abcdef0123456789abcdef\r\n";
-        while (big.size() < 10 * 1024 * 1024)
+        const QByteArray end = cp1251("КРУТО!=В конце\r\n");
+        // Room is left for the keys the save adds.
+        while (big.size() + filler.size() + end.size() <= records::MaxSettingsFileSize - 4096)
             big += filler;
-        big += cp1251("КРУТО!=В конце\r\n");
-        QTest::newRow("10 MB file") << Place::Content << big << none << none
-                                    << Values{{"name1", "Маша"}, {"wise", "В конце"}, {"score1", "0"}};
+        QTest::newRow("file of nearly 1 MiB")
+            << Place::Content << big + end << none << none
+            << Values{{"name1", "Маша"}, {"wise", "В конце"}, {"score1", "0"}} << Outcome::Saved;
+        QTest::newRow("file over 1 MiB")
+            << Place::Content << big + QByteArray(4096, ';') + filler + end
+            << QStringList{"Unable to read Zpk.ini."} << none
+            << Values{{"name1", records::NoName}, {"wise", records::DefaultWiseWords}} << Outcome::LeftAlone;
     }
     QTest::newRow("100 KB line") << Place::Content
                                  << cp1251("[Лучшие игроки]\r\nКРУТО!=" + QString(100 * 1024, u'ж') +
                                            "\r\nTopИмя2=Оля\r\n")
-                                 << none << none << Values{{"wise", QString(2047, u'ж')}, {"name2", "Оля"}};
+                                 << none << none << Values{{"wise", QString(2047, u'ж')}, {"name2", "Оля"}}
+                                 << Outcome::Saved;
     QTest::newRow("UTF-8 instead of Windows-1251")
         << Place::Content << (Stats + "StИгры=8\r\n[Лучшие игроки]\r\nTopИмя1=Вова\r\n").toUtf8() << none
-        << none << Values{{"games", "0"}, {"name1", records::NoName}};
+        << none << Values{{"games", "0"}, {"name1", records::NoName}} << Outcome::SavedAfterOldBytes;
     QTest::newRow("byte-order mark") << Place::Content << "\xEF\xBB\xBF" + cp1251(Stats + "StИгры=4\r\n")
-                                     << none << none << Values{{"games", "4"}};
+                                     << none << none << Values{{"games", "4"}} << Outcome::Saved;
     QTest::newRow("byte Windows-1251 does not define")
         << Place::Content << cp1251("[Лучшие игроки]\r\nTopИмя1=а") + "\x98" + cp1251("б\r\n") << none << none
-        << Values{{"name1", QStringLiteral("а\u0098б")}};
+        << Values{{"name1", QStringLiteral("а\u0098б")}} << Outcome::Saved;
     QTest::newRow("duplicated sections and keys")
         << Place::Content << cp1251(Stats + "StИгры=5\r\nStИгры=6\r\n" + Stats + "StХоды=7\r\n") << none
-        << none << Values{{"games", "5"}, {"statShots", "0"}};
+        << none << Values{{"games", "5"}, {"statShots", "0"}} << Outcome::Saved;
     QTest::newRow("keys outside any section")
         << Place::Content << cp1251("StИгры=9\r\n" + Stats + "StХоды=3\r\n") << none << none
-        << Values{{"games", "0"}, {"statShots", "3"}};
+        << Values{{"games", "0"}, {"statShots", "3"}} << Outcome::Saved;
     QTest::newRow("missing ]") << Place::Content << cp1251("[Статистика\r\nStИгры=2\r\n") << none << none
-                               << Values{{"games", "2"}};
+                               << Values{{"games", "2"}} << Outcome::Saved;
     QTest::newRow("number out of range")
         << Place::Content << cp1251(Stats + "StИгры=2147483648\r\nStОчки=-2147483648\r\nStХоды=12\r\n")
         << QStringList{"'2147483648' is not a valid integer value."} << none
-        << Values{{"games", "0"}, {"statScore", "-2147483648"}, {"statShots", "12"}};
+        << Values{{"games", "0"}, {"statScore", "-2147483648"}, {"statShots", "12"}} << Outcome::Saved;
     QTest::newRow("+5") << Place::Content << cp1251(Stats + "StИгры=+5\r\n") << none << none
-                        << Values{{"games", "5"}};
+                        << Values{{"games", "5"}} << Outcome::Saved;
     QTest::newRow("blanks around 7") << Place::Content << cp1251(Stats + "StИгры= 7 \r\n") << none << none
-                                     << Values{{"games", "7"}};
+                                     << Values{{"games", "7"}} << Outcome::Saved;
     QTest::newRow("empty value") << Place::Content << cp1251(Stats + "StИгры=\r\nStСекунд=30\r\n")
                                  << QStringList{"'' is not a valid integer value."} << none
-                                 << Values{{"games", "0"}, {"statSeconds", "30"}};
+                                 << Values{{"games", "0"}, {"statSeconds", "30"}} << Outcome::Saved;
     QTest::newRow("empty sound value and table value")
         << Place::Content << cp1251("[Звук]\r\nАктивный=\r\n[Лучшие игроки]\r\nTopОчки1=\r\n") << none << none
-        << Values{{"sound", "1"}, {"score1", ""}};
+        << Values{{"sound", "1"}, {"score1", ""}} << Outcome::Saved;
     QTest::newRow("file is a folder")
-        << Place::Folder << QByteArray() << QStringList{"Unable to read Zpk.ini."}
-        << QStringList{unableToWrite} << Values{{"games", "0"}, {"wise", records::DefaultWiseWords}};
+        << Place::Folder << QByteArray() << QStringList{"Unable to read Zpk.ini."} << none
+        << Values{{"games", "0"}, {"wise", records::DefaultWiseWords}} << Outcome::LeftAlone;
     QTest::newRow("folder cannot be made")
         << Place::ParentIsFile << QByteArray() << QStringList{"Unable to create Zpk.ini."}
-        << QStringList{unableToWrite} << Values{{"games", "0"}};
+        << QStringList{unableToWrite} << Values{{"games", "0"}} << Outcome::KeptAsItWas;
     QTest::newRow("read-only file") << Place::ReadOnlyFile << cp1251(Stats + "StИгры=6\r\n") << none
-                                    << QStringList{unableToWrite} << Values{{"games", "6"}};
+                                    << QStringList{unableToWrite} << Values{{"games", "6"}}
+                                    << Outcome::KeptAsItWas;
+    // The file is the player's own and writable: it is rewritten in place.
     QTest::newRow("read-only folder") << Place::ReadOnlyFolder << cp1251(Stats + "StИгры=6\r\n") << none
-                                      << QStringList{unableToWrite} << Values{{"games", "6"}};
+                                      << none << Values{{"games", "6"}} << Outcome::Saved;
+    QTest::newRow("read-only file in a read-only folder")
+        << Place::ReadOnlyFileAndFolder << cp1251(Stats + "StИгры=6\r\n") << none
+        << QStringList{unableToWrite} << Values{{"games", "6"}} << Outcome::KeptAsItWas;
 }
 
 void SettingsFaultsTest::malformedFile() {
@@ -192,9 +217,12 @@ void SettingsFaultsTest::malformedFile() {
     QFETCH(QStringList, startMessages);
     QFETCH(QStringList, closeMessages);
     QFETCH(Values, expected);
+    QFETCH(Outcome, outcome);
 
-    if ((place == Place::ReadOnlyFile || place == Place::ReadOnlyFolder) && ::geteuid() == 0)
-        QSKIP("root writes through permission bits, so nothing is read-only for this run");
+    const bool readOnlyFile = place == Place::ReadOnlyFile || place == Place::ReadOnlyFileAndFolder;
+    const bool readOnlyFolder = place == Place::ReadOnlyFolder || place == Place::ReadOnlyFileAndFolder;
+    if ((readOnlyFile || readOnlyFolder) && ::geteuid() == 0)
+        QSKIP("root writes through permission bits; scripts/unprivileged-tests.sh runs this as nobody");
 
     QTemporaryDir config;
     QVERIFY(config.isValid());
@@ -218,11 +246,12 @@ void SettingsFaultsTest::malformedFile() {
         QCOMPARE(f.write(content), content.size());
     }
     }
-    if (place == Place::ReadOnlyFile)
+    if (readOnlyFile)
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    if (place == Place::ReadOnlyFolder)
+    if (readOnlyFolder)
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QByteArray before = readAll(path);
+    const bool wasFolder = QFileInfo(path).isDir();
 
     BoxRecorder boxes;
     auto program = std::make_unique<ui::Program>();
@@ -241,12 +270,12 @@ void SettingsFaultsTest::malformedFile() {
     QCOMPARE(boxes.texts, closeMessages);
     program.reset();
 
-    if (place == Place::ReadOnlyFolder)
+    if (readOnlyFolder)
         QFile::setPermissions(folder,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!closeMessages.isEmpty()) {
-        // A refused save leaves the file as it was.
+    if (outcome == Outcome::KeptAsItWas || outcome == Outcome::LeftAlone) {
         QCOMPARE(readAll(path), before);
+        QCOMPARE(QFileInfo(path).isDir(), wasFolder);
         return;
     }
     // The file now holds every value the program read, and the lines it does not know.
@@ -256,7 +285,7 @@ void SettingsFaultsTest::malformedFile() {
     QCOMPARE(errors.messages, QStringList());
     for (const QString &name : AllFields)
         QCOMPARE(field(reloaded, name), field(read, name));
-    if (place == Place::Content && QTest::currentDataTag() == QByteArray("UTF-8 instead of Windows-1251"))
+    if (outcome == Outcome::SavedAfterOldBytes)
         QVERIFY(readAll(path).startsWith(content));
 }
 

@@ -1,8 +1,27 @@
-#include "ui/terminationwatcher.h"
+// A termination signal (a logout, a shutdown) closes the program as "Выход" does and saves the records,
+// also while a modal window is open, and from then on nothing waits for the player.
 
+#include "records/settings.h"
+#include "support/collecterrors.h"
+#include "ui/mainform.h"
+#include "ui/startup.h"
+#include "ui/support/e2e.h"
+#include "ui/terminationwatcher.h"
+#include "ui/widgets/confirm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 #include <csignal>
+#include <unistd.h>
+
+namespace {
 
 class CloseCounter : public QWidget {
 public:
@@ -15,9 +34,123 @@ protected:
     }
 };
 
+// Sends the program SIGTERM once `when` holds, answers every message box that opens (so that a box the
+// program should not have shown cannot hang the test) and keeps what each said and when, and ends the
+// run with 3 should the program not end by itself.
+class Logout : public QObject {
+public:
+    // `answerAfter`: whether boxes still showing after the signal are answered too, or left to the
+    // program to end.
+    explicit Logout(std::function<bool()> when, bool answerAfter = true)
+        : when_(std::move(when)), answerAfter_(answerAfter) {
+        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+        poll_.start(5);
+        connect(&patience_, &QTimer::timeout, this, [this] {
+            timedOut = true;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            QCoreApplication::exit(3);
+        });
+        patience_.setSingleShot(true);
+        patience_.start(30000);
+    }
+    bool sent = false, timedOut = false;
+    QStringList boxesBefore, boxesAfter; // before and after the signal
+
+private:
+    void check() {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            // The game-over box may be the moment of the logout itself.
+            if (!sent && when_()) {
+                send();
+                return;
+            }
+            if (sent && !answerAfter_)
+                return;
+            (sent ? boxesAfter : boxesBefore) << box->text();
+            if (QAbstractButton *button = box->buttons().value(0))
+                button->click();
+            return;
+        }
+        if (!sent && when_())
+            send();
+    }
+    void send() {
+        sent = true;
+        ::raise(SIGTERM);
+    }
+
+    std::function<bool()> when_;
+    bool answerAfter_;
+    QTimer poll_, patience_;
+};
+
+// Holds the standard error output in a file while it lives.
+class CaptureStandardError {
+public:
+    CaptureStandardError() {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~CaptureStandardError() { restore(); }
+    QString text() {
+        restore();
+        file_.seek(0);
+        return QString::fromLocal8Bit(file_.readAll());
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+records::Settings savedSettings() {
+    testsupport::CollectErrors ignore;
+    records::Settings s;
+    records::loadSettings(s, records::settingsPath(), ignore);
+    return s;
+}
+
+// The program as start-up leaves it, on a configuration folder of its own that `prepare` may fill
+// first, with the watcher on.
+struct Running {
+    explicit Running(const std::function<void(const QString &folder)> &prepare = {}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        if (prepare)
+            prepare(config.path());
+        program = std::make_unique<ui::Program>(&sound);
+        watcher = std::make_unique<ui::TerminationWatcher>(program->MainForm);
+        program->MainForm->show();
+    }
+    ui::TMainForm *main() const { return program->MainForm; }
+
+    QTemporaryDir config;
+    e2e::RecordingSound sound;
+    std::unique_ptr<ui::Program> program;
+    std::unique_ptr<ui::TerminationWatcher> watcher;
+};
+
+} // namespace
+
 class TerminationTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        ui::initApplication(*qApp);
+        e2e::quietOpacityWarnings();
+    }
+
     void terminationClosesTheWindowNormally_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -32,6 +165,100 @@ private slots:
         ::raise(signal); // the process lives on: the handler only queues a close
         QTRY_COMPARE(window.closes, 1);
         QVERIFY(!window.isVisible());
+        QVERIFY(ui::terminationRequested());
+    }
+
+    // A modal window runs a loop of its own; the signal must end it too, after the save, whether the
+    // window closes with the main window or not.
+    void signalDuringAModalWindowSavesAndEnds_data() {
+        QTest::addColumn<bool>("childOfTheMainWindow");
+        QTest::newRow("help window") << true;
+        QTest::newRow("error report of its own") << false;
+    }
+    void signalDuringAModalWindowSavesAndEnds() {
+        QFETCH(bool, childOfTheMainWindow);
+        Running run;
+        ui::TMainForm *main = run.main();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->settings().statGames = 41;
+
+        Logout logout(
+            [] {
+                QWidget *modal = QApplication::activeModalWidget();
+                return modal && modal->isVisible();
+            },
+            false);
+        QTimer::singleShot(0, main, [main, childOfTheMainWindow] {
+            if (childOfTheMainWindow)
+                main->QuickHelp1Click();
+            else
+                ui::reportError(nullptr, QStringLiteral("Сообщение")); // as at start-up, above the splash
+        });
+        const int code = QApplication::exec();
+        QVERIFY2(!logout.timedOut, "the program went on after the signal");
+        QCOMPARE(code, 0);
+        QVERIFY(!main->isVisible());
+        QCOMPARE(savedSettings().statGames, 41);
+    }
+
+    // The save fails (its folder cannot be made): the report goes to the standard error output and
+    // the program ends, with no box waiting for a player who has logged out.
+    void failingSaveAfterTheSignalWaitsForNoOne() {
+        bool running = false;
+        Logout logout([&running] { return running; }); // also answers the load's report
+        Running run([](const QString &folder) {
+            QFile blocker(folder + QStringLiteral("/zapomnik"));
+            blocker.open(QIODevice::WriteOnly);
+        });
+        ui::TMainForm *main = run.main();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(QFileInfo(run.config.filePath(QStringLiteral("zapomnik"))).isFile());
+
+        CaptureStandardError standardError;
+        QTimer::singleShot(0, main, [&running] { running = true; });
+        const int code = QApplication::exec();
+        const QString reported = standardError.text();
+        QVERIFY2(!logout.timedOut, "the program went on after the signal");
+        QCOMPARE(code, 0);
+        QCOMPARE(logout.boxesAfter, QStringList());
+        QVERIFY2(reported.contains(QStringLiteral("Unable to write to Zpk.ini.\n")), qPrintable(reported));
+        QVERIFY(!main->isVisible());
+    }
+
+    // The logout comes while «Конец игры!» is up: the finished game is counted before the save, once.
+    void signalDuringGameOverCountsTheGame() {
+        Running run;
+        ui::TMainForm *main = run.main();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->clock().stop(); // the seconds stay as they are while the game is played out
+        game::Game &g = main->game();
+        g.Seconds = 40;
+
+        Logout logout([] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return box && box->text().startsWith(QStringLiteral("Конец игры!"));
+        });
+        QTimer::singleShot(0, main, [main, &g] {
+            const QList<e2e::Pair> pairs = e2e::pairsOf(g);
+            for (int i = 0; i < pairs.size(); ++i) {
+                for (int cell : {pairs[i].first, pairs[i].second}) {
+                    const QPoint at = e2e::cellCentre(cell);
+                    main->DrawGrid1MouseUp(game::MouseButton::Left, at.x(), at.y());
+                }
+                if (i + 1 < pairs.size())
+                    main->DrawGrid1MouseUp(game::MouseButton::Right, 0, 0);
+            }
+        });
+        const int code = QApplication::exec();
+        QVERIFY2(!logout.timedOut, "the program went on after the signal");
+        QVERIFY(logout.sent);
+        QCOMPARE(code, 0);
+        const records::Settings saved = savedSettings();
+        QCOMPARE(saved.statGames, 1);
+        QCOMPARE(saved.statShots, 25);
+        QCOMPARE(saved.statSeconds, 40);
+        QCOMPARE(saved.statScore, game::Game::finalScore(40, 25));
+        QCOMPARE(main->settings().statGames, 1); // counted once, not again when the box returned
     }
 };
 
