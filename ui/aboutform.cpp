@@ -101,10 +101,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent) {
 }
 
 void TForm1::showEvent(QShowEvent *event) {
-    if (!placed_) {
-        centreOnScreen(this);
-        placed_ = true;
-    }
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

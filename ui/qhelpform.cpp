@@ -198,9 +198,9 @@ TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
 }
 
 void TQHelpForm::showEvent(QShowEvent *event) {
-    if (!placed_) {
-        centreOnScreen(this);
-        placed_ = true;
+    centreOnScreen(this);
+    if (!opened_) {
+        opened_ = true;
         BitBtn1->setFocus();
     }
     QDialog::showEvent(event);
