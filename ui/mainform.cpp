@@ -24,6 +24,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -88,6 +90,8 @@ TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(baseFont());
     setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    // The taskbar and the window list show the program's name, not the animated caption.
+    setWindowIconText(QStringLiteral("Zapomnik"));
     buildLayout();
     buildMenu();
     soundEvents_ = std::make_unique<SoundEvents>(*soundPlayer_, *Sound1);
@@ -413,13 +417,34 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+bool TMainForm::canFade(const QString &platformName) {
+    return !platformName.startsWith(QLatin1String("wayland"));
+}
+
 bool TMainForm::FormCloseQuery() {
-    // Fade out through 256 alpha steps, handling what is waiting between steps.
+    // Where the window's opacity cannot change, a fade would only keep the player waiting.
+    if (!canFade(QGuiApplication::platformName()))
+        return true;
+    // Fade out through 256 alpha steps, paced so that the fade can be seen; what is waiting is handled
+    // between the steps and while waiting for the next one.
+    QEventLoop pause;
+    QTimer next;
+    next.setSingleShot(true);
+    next.setTimerType(Qt::PreciseTimer);
+    connect(&next, &QTimer::timeout, &pause, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
     const int start = qRound(windowOpacity() * 255);
-    for (int v = start; v >= 0; --v) {
+    for (int v = start, step = 1; v >= 0; --v, ++step) {
         setWindowOpacity(v / 255.0);
         emit fadeStep(v);
         QCoreApplication::processEvents();
+        // Each step is due at its own time from the start, so slow steps do not add up.
+        const qint64 wait = qint64(step) * fadeStepMs_ - clock.elapsed();
+        if (wait > 0) {
+            next.start(int(wait));
+            pause.exec();
+        }
     }
     return true;
 }

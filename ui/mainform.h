@@ -52,6 +52,10 @@ public:
     QTimer &clock() { return Timer1; }
     bool soundOn() const;
     records::Settings &settings() { return settings_; }
+    // The pause between two steps of the closing fade-out; tests shorten it.
+    void setFadeStepMs(int ms) { fadeStepMs_ = ms; }
+    // Whether windows on the named platform can change their opacity, so that the fade-out shows.
+    static bool canFade(const QString &platformName);
 
     // GameHost
     void statusChanged() override;
@@ -114,6 +118,7 @@ private:
             *About1 = nullptr;
     std::array<QAction *, 4> playerItems{};
 
+    int fadeStepMs_ = 2; // 256 steps: about half a second
     bool closing_ = false;
     bool closed_ = false;
 };
