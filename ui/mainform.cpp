@@ -57,6 +57,9 @@ QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry) {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setGeometry(geometry);
+    // The toolkit's bar repaints only a change of at least one of its chunks; one pair (4 %) of a
+    // bar this short is less, so every change is painted here.
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, qOverload<>(&QWidget::update));
     return bar;
 }
 
@@ -158,11 +161,15 @@ void TMainForm::buildLayout() {
 
     MultiPanel = new QFrame(client);
     MultiPanel->setObjectName(QStringLiteral("MultiPanel"));
-    MultiPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // A lowered outer and a raised inner bevel, shaded like the other bevels.
+    MultiPanel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     MultiPanel->setLineWidth(1);
     MultiPanel->setGeometry(7, 287, 541, 46);
     MultiPanel->setAutoFillBackground(true);
-    MultiPanel->setPalette(pal);
+    QPalette bevelled = pal;
+    bevelled.setColor(QPalette::Dark, Grey);
+    bevelled.setColor(QPalette::Light, Qt::white);
+    MultiPanel->setPalette(bevelled);
     const std::array<QPoint, 4> labelAt = {QPoint(5, 7), QPoint(5, 27), QPoint(275, 7), QPoint(275, 27)};
     const std::array<QPoint, 4> barAt = {QPoint(93, 5), QPoint(93, 25), QPoint(363, 5), QPoint(363, 25)};
     const char *labelNames[] = {"lbPlayer1", "lbPlayer2", "lbPlayer3", "lbPlayer4"};
