@@ -101,6 +101,7 @@ private slots:
     void dialogsCentredAtEveryShowing();
     void magnetUnderTheUsersDrag_data();
     void magnetUnderTheUsersDrag();
+    void closeFadesThroughEveryStep();
     void cleanup();
 
 private:
@@ -302,6 +303,32 @@ void WmWindowsTest::magnetUnderTheUsersDrag() {
     QTest::qWait(300); // and it stays there
     QCOMPARE(w->frameGeometry().topLeft(), expected);
     QCOMPARE(frameOf(QString::number(w->winId())).frame.topLeft(), expected);
+}
+
+// Closing fades the window out through all 256 steps, from opaque to transparent, and what arrives
+// meanwhile is handled: here a clock ticking every millisecond. The fade's length is printed; the
+// benchmark is where it is judged.
+void WmWindowsTest::closeFadesThroughEveryStep() {
+    startProgram();
+    ui::TMainForm *w = program_->MainForm;
+    w->setFadeStepMs(2); // as the program runs
+    QList<int> alphas;
+    connect(w, &ui::TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
+    int ticks = 0;
+    QTimer clock;
+    clock.setTimerType(Qt::PreciseTimer);
+    connect(&clock, &QTimer::timeout, this, [&] { ++ticks; });
+    clock.start(1);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(w->close());
+    const qint64 took = timer.elapsed();
+    QCOMPARE(alphas.size(), 256);
+    for (int i = 0; i < alphas.size(); ++i)
+        QCOMPARE(alphas[i], 255 - i);
+    QVERIFY(ticks > 0);
+    qInfo("fade-out: %lld ms for %lld steps, %d clock ticks handled meanwhile", took, qint64(alphas.size()),
+          ticks);
 }
 
 QTEST_MAIN(WmWindowsTest)
