@@ -101,6 +101,7 @@ private slots:
     void dialogsCentredAtEveryShowing();
     void magnetUnderTheUsersDrag_data();
     void magnetUnderTheUsersDrag();
+    void restoredWhereTheUserLeftIt();
     void closeFadesThroughEveryStep();
     void cleanup();
 
@@ -303,6 +304,30 @@ void WmWindowsTest::magnetUnderTheUsersDrag() {
     QTest::qWait(300); // and it stays there
     QCOMPARE(w->frameGeometry().topLeft(), expected);
     QCOMPARE(frameOf(QString::number(w->winId())).frame.topLeft(), expected);
+}
+
+// Centring belongs to the program's showing of a window: minimised and restored, the main window comes
+// back where the user had moved it.
+void WmWindowsTest::restoredWhereTheUserLeftIt() {
+    startProgram();
+    ui::TMainForm *w = program_->MainForm;
+    QTRY_VERIFY(!w->windowHandle()->frameMargins().isNull());
+    const QString id = QString::number(w->winId());
+    const QPoint centredAt = w->geometry().topLeft();
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowmove"), id, QStringLiteral("200"), QStringLiteral("150")});
+    QTRY_VERIFY(w->geometry().topLeft() != centredAt &&
+                w->geometry().topLeft() == frameOf(id).client.topLeft());
+    const QPoint moved = w->geometry().topLeft();
+    QVERIFY(!centred(w->frameGeometry(), workArea()));
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), id});
+    QTRY_VERIFY(w->isMinimized());
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
+    QTRY_VERIFY(!w->isMinimized());
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::qWait(200);
+    QCOMPARE(w->geometry().topLeft(), moved);
+    QCOMPARE(frameOf(id).client.topLeft(), moved);
 }
 
 // Closing fades the window out through all 256 steps, from opaque to transparent, and what arrives

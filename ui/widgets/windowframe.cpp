@@ -200,7 +200,10 @@ bool FramePlacement::eventFilter(QObject *watched, QEvent *event) {
     if (watched == window_) {
         switch (event->type()) {
         case QEvent::Show:
-            centre(); // before the window is mapped, so it appears in its place
+            // Before the window is mapped, so it appears in its place; a window restored from the
+            // taskbar (a show the window system reports) stays where the user left it.
+            if (!event->spontaneous())
+                centre();
             break;
         case QEvent::Move:
             if (event->spontaneous())
