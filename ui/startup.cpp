@@ -10,6 +10,7 @@
 #include "ui/splashscreen.h"
 #include "ui/terminationwatcher.h"
 #include "ui/widgets/style.h"
+#include "ui/widgets/windowframe.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -55,6 +56,7 @@ void initApplication(QApplication &app) {
         QApplication::setStyle(fusion);
     app.setFont(baseFont());
     app.setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    centreEveryDialog(app); // message boxes too, as every window of the program
 }
 
 int runProgram(QApplication &app, int splashMs) {

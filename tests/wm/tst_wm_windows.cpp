@@ -14,6 +14,9 @@
 #include "ui/widgets/style.h"
 #include "ui/wwinsform.h"
 
+#include "ui/support/modal.h"
+
+#include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -101,6 +104,7 @@ private slots:
     void dialogsCentredAtEveryShowing();
     void magnetUnderTheUsersDrag_data();
     void magnetUnderTheUsersDrag();
+    void messageBoxCentred();
     void restoredWhereTheUserLeftIt();
     void closeFadesThroughEveryStep();
     void cleanup();
@@ -304,6 +308,25 @@ void WmWindowsTest::magnetUnderTheUsersDrag() {
     QTest::qWait(300); // and it stays there
     QCOMPARE(w->frameGeometry().topLeft(), expected);
     QCOMPARE(frameOf(QString::number(w->winId())).frame.topLeft(), expected);
+}
+
+// The toolkit's message boxes open centred like the program's own windows: here the question of a
+// player-count command.
+void WmWindowsTest::messageBoxCentred() {
+    startProgram();
+    QRect frame;
+    QString text;
+    testsupport::onNextModal([&](QWidget *box) {
+        text = static_cast<QMessageBox *>(box)->text();
+        const QString id = QString::number(box->winId());
+        QTRY_VERIFY(frameOf(id).framed);
+        QTest::qWait(200);
+        frame = frameOf(id).frame;
+        testsupport::pressButton(box, QStringLiteral("No"));
+    });
+    program_->MainForm->findChild<QAction *>(QStringLiteral("Two1"))->trigger();
+    QCOMPARE(text, QStringLiteral("Начать новую игру?"));
+    QVERIFY2(centred(frame, workArea()), qPrintable(describe({frame})));
 }
 
 // Centring belongs to the program's showing of a window: minimised and restored, the main window comes

@@ -1,7 +1,10 @@
 #include "ui/widgets/windowframe.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -147,9 +150,8 @@ void FramePlacement::centre() {
         place(QMargins());
         return;
     }
-    // The manager is asked only once the window is being shown: its frame depends on the size hints,
-    // which are final only then.
-    // Asked once per showing: while it frames the window, the manager may not answer.
+    // The manager is asked once per showing, as the window is being shown: the frame depends on the
+    // size hints, which are final only then, and once it is framing the window it may not answer.
     if (!remembered_ && !announced_ && window_->isVisible())
         announced_ = announcedFrameMargins(window_);
     QMargins m;
@@ -176,7 +178,35 @@ void FramePlacement::place(const QMargins &margins) {
     // A frame larger than the work area keeps its title bar on it.
     const int left = std::max(area.left() + (area.width() - frame.width()) / 2, area.left());
     const int top = std::max(area.top() + (area.height() - frame.height()) / 2, area.top());
+    placedSize_ = client;
     window_->setGeometry(QRect(QPoint(left + margins.left(), top + margins.top()), client));
+}
+
+namespace {
+
+// Centres the dialogs that the program does not place itself, the toolkit's message boxes among them.
+class DialogCentring : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+                if (!dialog->findChild<FramePlacement *>(QString(), Qt::FindDirectChildrenOnly))
+                    FramePlacement::of(dialog)->centre();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void centreEveryDialog(QApplication &app) {
+    static QPointer<DialogCentring> installed;
+    if (!installed) {
+        installed = new DialogCentring(&app);
+        app.installEventFilter(installed);
+    }
 }
 
 // Called as the window manager reports the framed window, up to its first activation: the user has
@@ -204,6 +234,12 @@ bool FramePlacement::eventFilter(QObject *watched, QEvent *event) {
             // taskbar (a show the window system reports) stays where the user left it.
             if (!event->spontaneous())
                 centre();
+            break;
+        case QEvent::Resize:
+            // A window that settles its size as it is shown (a message box does) is placed again
+            // before it appears.
+            if (placed_.isValid() && window_->size() != placedSize_)
+                place(assumed_);
             break;
         case QEvent::Move:
             if (event->spontaneous())

@@ -3,8 +3,10 @@
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
+#include <QSize>
 #include <optional>
 
+class QApplication;
 class QWidget;
 
 namespace ui {
@@ -36,6 +38,7 @@ private:
     std::optional<QMargins> remembered_; // the frame of the previous showing
     std::optional<QMargins> announced_;  // what the manager said at this showing
     QMargins assumed_;
+    QSize placedSize_;
     QElapsedTimer placed_; // running while the real frame is awaited
 };
 
@@ -43,5 +46,8 @@ private:
 // window manager itself tells it; nothing where it cannot tell (no window manager, not X11).
 // The window is created natively for this if it was not yet.
 std::optional<QMargins> announcedFrameMargins(QWidget *window);
+
+// From now on every dialog is centred as it is shown, also those the program does not place itself.
+void centreEveryDialog(QApplication &app);
 
 } // namespace ui
