@@ -16,6 +16,7 @@
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/headerpanel.h"
+#include "ui/widgets/iconname.h"
 #include "ui/widgets/magnet.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/titleanimator.h"
@@ -95,6 +96,7 @@ TMainForm::TMainForm(SoundPlayer *sound, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icon")));
     // The taskbar and the window list show the program's name, not the animated caption.
     setWindowIconText(QStringLiteral("Zapomnik"));
+    publishIconName(this);
     buildLayout();
     buildMenu();
     soundEvents_ = std::make_unique<SoundEvents>(*soundPlayer_, *Sound1);

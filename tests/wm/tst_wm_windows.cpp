@@ -192,7 +192,10 @@ void WmWindowsTest::startupCentred() {
     }
     QCOMPARE(seen.size(), 1); // it never moved once on the screen
 
-    // The taskbar names the window by its icon name, not by the animated caption.
+    // The taskbar names the window by its icon name, not by the animated caption: the standard
+    // property and the classic one.
+    QVERIFY2(xprop(id, "WM_ICON_NAME").endsWith(QStringLiteral("\"Zapomnik\"")),
+             qPrintable(xprop(id, "WM_ICON_NAME")));
     QVERIFY2(xprop(id, "_NET_WM_ICON_NAME").endsWith(QStringLiteral("\"Zapomnik\"")),
              qPrintable(xprop(id, "_NET_WM_ICON_NAME")));
 
