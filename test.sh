@@ -18,6 +18,7 @@ passed=$(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' cte
 cd ..
 scripts/startup-on-x.sh build-test/zapomnik; passed=$((passed + 1)) # start-up under a window manager
 scripts/unprivileged-tests.sh build-test; passed=$((passed + 1)) # permission cases, which root skips, run as nobody
+tests/wm/run.sh build-test && passed=$((passed + 1)) || exit 1 # the windows under openbox
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
 if command -v clang++ >/dev/null; then
     echo "Fuzzing the ini reader for 30 s"

@@ -1,5 +1,6 @@
 #include "ui/aboutform.h"
 
+#include "ui/widgets/fitlabel.h"
 #include "ui/widgets/glowbutton.h"
 #include "ui/widgets/starfield.h"
 #include "ui/widgets/statictext.h"
@@ -31,23 +32,6 @@ QFont buttonFont() {
     return f;
 }
 
-// Widens a text's box to hold its text, keeping the box's left edge, right edge or middle.
-void fitWidth(QWidget *box, const QFont &font, Qt::Alignment keep) {
-    const QString text = static_cast<QLabel *>(box)->text();
-    const int need = QFontMetrics(font).horizontalAdvance(text) + 1;
-    QRect r = box->geometry();
-    if (need <= r.width())
-        return;
-    const int grow = need - r.width();
-    if (keep == Qt::AlignHCenter)
-        r.adjust(-grow / 2, 0, grow - grow / 2, 0);
-    else if (keep == Qt::AlignRight)
-        r.setLeft(r.left() - grow);
-    else
-        r.setRight(r.right() + grow);
-    box->setGeometry(r);
-}
-
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent) {
@@ -68,21 +52,17 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent) {
     JvStaticText2 = text("JvStaticText2", QStringLiteral("версия 1.1.3"), titleFont(), QRect(99, 80, 84, 20));
     JvStaticText3 = text("JvStaticText3", QStringLiteral("Автор: Команда Zapomnik"), titleFont(),
                          QRect(60, 100, 161, 20));
-    // The boxes of the three title lines share one middle: their texts are centred there, and a box
-    // too narrow for its text in the face at hand grows on both sides.
-    for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3}) {
+    // The boxes of the three title lines share one middle: their texts are centred there.
+    for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3})
         t->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        fitWidth(t, t->font(), Qt::AlignHCenter);
-    }
     JvStaticText4 = text("JvStaticText4", QStringLiteral("E-mail:"), baseFont(), QRect(84, 122, 35, 17));
     JvStaticText5 = text("JvStaticText5", ContactAddress, baseFont(true), QRect(122, 122, 79, 17));
-    // "E-mail:" and the address meet at a fixed gap: the label grows to the left, the address to the
-    // right, and the address keeps room for its underlined look.
-    fitWidth(JvStaticText4, JvStaticText4->font(), Qt::AlignRight);
+    // "E-mail:" and the address share one top, so one baseline; they meet at a fixed gap.
     JvStaticText4->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    QFont underlined = baseFont(true);
-    underlined.setUnderline(true);
-    fitWidth(JvStaticText5, underlined, Qt::AlignLeft);
+    JvStaticText5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Each text keeps its box; a face wider than the one the boxes were made for is narrowed to fit.
+    for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3, JvStaticText4, JvStaticText5})
+        fitTextToWidth(t, t->width());
     JvStaticText5->setCursor(Qt::PointingHandCursor);
     for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3, JvStaticText4, JvStaticText5})
         t->setFocusPolicy(Qt::NoFocus);
@@ -101,10 +81,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent) {
 }
 
 void TForm1::showEvent(QShowEvent *event) {
-    if (!placed_) {
-        centreOnScreen(this);
-        placed_ = true;
-    }
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

@@ -41,7 +41,6 @@ private:
     StaticText *JvStaticText5;
     GlowButton *AdvGlowButton1;
     LinkOpener opener_;
-    bool placed_ = false;
 };
 
 } // namespace ui

@@ -49,7 +49,18 @@ QLineEdit *EntryWindow::addField(const char *name, int top, int maxLength, const
     pal.setColor(QPalette::Text, colour);
     e->setPalette(pal);
     e->setValidator(new Cp1251Validator(e));
+    e->installEventFilter(this);
     return e;
+}
+
+// A field that gets the focus other than by a click selects its whole text, so that typing replaces it.
+bool EntryWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+        if (auto *field = qobject_cast<QLineEdit *>(watched))
+            // After the field's own handling of the focus, which may place the caret.
+            QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
 }
 
 void EntryWindow::showTableAndClose(int place) {

@@ -30,6 +30,7 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // A bold one-line field at left 15 of the given length, keeping only what the settings file can store.
     QLineEdit *addField(const char *name, int top, int maxLength, const QColor &colour);
     // Marks `place` and shows the best players table over this window, then closes this one.

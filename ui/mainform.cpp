@@ -12,6 +12,7 @@
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/headerpanel.h"
+#include "ui/widgets/iconname.h"
 #include "ui/widgets/magnet.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/titleanimator.h"
@@ -19,6 +20,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -49,6 +52,9 @@ QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry) {
     bar->setValue(0);
     bar->setTextVisible(false);
     bar->setGeometry(geometry);
+    // The toolkit's bar repaints only a change of at least one of its chunks; one pair (4 %) of a
+    // bar this short is less, so every change is painted here.
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, qOverload<>(&QWidget::update));
     return bar;
 }
 
@@ -83,6 +89,9 @@ TMainForm::TMainForm(Program &program, QWidget *parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(baseFont());
     setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    // The taskbar and the window list show the program's name, not the animated caption.
+    setWindowIconText(QStringLiteral("Zapomnik"));
+    publishIconName(this);
     buildLayout();
     buildMenu();
     // The window cannot be resized: its size is the client area plus the menu bar.
@@ -145,11 +154,15 @@ void TMainForm::buildLayout() {
 
     MultiPanel = new QFrame(client);
     MultiPanel->setObjectName(QStringLiteral("MultiPanel"));
-    MultiPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // A lowered outer and a raised inner bevel, shaded like the other bevels.
+    MultiPanel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     MultiPanel->setLineWidth(1);
     MultiPanel->setGeometry(7, 287, 541, 46);
     MultiPanel->setAutoFillBackground(true);
-    MultiPanel->setPalette(pal);
+    QPalette bevelled = pal;
+    bevelled.setColor(QPalette::Dark, Grey);
+    bevelled.setColor(QPalette::Light, Qt::white);
+    MultiPanel->setPalette(bevelled);
     const std::array<QPoint, 4> labelAt = {QPoint(5, 7), QPoint(5, 27), QPoint(275, 7), QPoint(275, 27)};
     const std::array<QPoint, 4> barAt = {QPoint(93, 5), QPoint(93, 25), QPoint(363, 5), QPoint(363, 25)};
     const char *labelNames[] = {"lbPlayer1", "lbPlayer2", "lbPlayer3", "lbPlayer4"};
@@ -344,13 +357,34 @@ void TMainForm::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+bool TMainForm::canFade(const QString &platformName) {
+    return !platformName.startsWith(QLatin1String("wayland"));
+}
+
 void TMainForm::FormCloseQuery() {
-    // Fade out through 256 alpha steps, handling what is waiting between steps.
+    // Where the window's opacity cannot change, a fade would only keep the player waiting.
+    if (!canFade(QGuiApplication::platformName()))
+        return;
+    // Fade out through 256 alpha steps, paced so that the fade can be seen; what is waiting is handled
+    // between the steps and while waiting for the next one.
+    QEventLoop pause;
+    QTimer next;
+    next.setSingleShot(true);
+    next.setTimerType(Qt::PreciseTimer);
+    connect(&next, &QTimer::timeout, &pause, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
     const int start = qRound(windowOpacity() * 255);
-    for (int v = start; v >= 0; --v) {
+    for (int v = start, step = 1; v >= 0; --v, ++step) {
         setWindowOpacity(v / 255.0);
         emit fadeStep(v);
         QCoreApplication::processEvents();
+        // Each step is due at its own time from the start, so slow steps do not add up.
+        const qint64 wait = qint64(step) * fadeStepMs_ - clock.elapsed();
+        if (wait > 0) {
+            next.start(int(wait));
+            pause.exec();
+        }
     }
 }
 

@@ -35,6 +35,10 @@ public:
     DrawGrid *board() const { return DrawGrid1; }
     QTimer &clock() { return Timer1; }
     records::Settings &settings() { return settings_; }
+    // The pause between two steps of the closing fade-out; tests shorten it.
+    void setFadeStepMs(int ms) { fadeStepMs_ = ms; }
+    // Whether windows on the named platform can change their opacity, so that the fade-out shows.
+    static bool canFade(const QString &platformName);
 
     // Copies the game's status onto the labels, bars, panels, the Pause command and the clock.
     void statusChanged();
@@ -86,6 +90,7 @@ private:
             *About1 = nullptr;
     std::array<QAction *, 4> playerItems{};
 
+    int fadeStepMs_ = 2; // 256 steps: about half a second
     bool closing_ = false;
     bool closed_ = false;
 };

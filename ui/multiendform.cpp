@@ -48,8 +48,8 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
 
-    auto *ok = okButton(this, QPoint(127, 115));
-    connect(ok, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
+    ok_ = okButton(this, QPoint(127, 115));
+    connect(ok_, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
 
 void TMultiEndForm::setResults(const game::Ranking &ranking) {
@@ -67,6 +67,12 @@ void TMultiEndForm::BitBtn1Click() {
 
 void TMultiEndForm::showEvent(QShowEvent *e) {
     centreOnScreen(this);
+    // Nothing is chosen in the results: no line is current or selected, and OK has the focus.
+    for (QListWidget *list : {nameList_, scoreList_}) {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+    ok_->setFocus();
     QDialog::showEvent(e);
 }
 

@@ -27,6 +27,7 @@ protected:
 private:
     QListWidget *nameList_ = nullptr;
     QListWidget *scoreList_ = nullptr;
+    QPushButton *ok_ = nullptr;
 };
 
 } // namespace ui

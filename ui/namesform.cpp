@@ -21,14 +21,14 @@ void setTextColour(QLabel *label, const QColor &colour) {
     label->setPalette(pal);
 }
 
-// The player labels are right-aligned so that their right edges line up 6 px left of the fields; they
-// may use the room up to the window's left edge before the text has to be narrowed.
-QLabel *playerLabel(QWidget *parent, const char *name, const QString &text, int top) {
+// The player labels are right-aligned so that their right edges line up 6 px left of the fields; a text
+// wider than its box is narrowed.
+QLabel *playerLabel(QWidget *parent, const char *name, const QString &text, QRect box) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(baseFont(true));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(2, top, 103, 13);
+    label->setGeometry(box);
     fitTextToWidth(label, label->width());
     setTextColour(label, Qt::black);
     return label;
@@ -49,10 +49,10 @@ TNamesForm::TNamesForm(QWidget *parent) : QDialog(parent) {
     title->setGeometry(0, 15, 209, 13);
     fitTextToWidth(title, 205);
 
-    labels_[0] = playerLabel(this, "Label1", QStringLiteral("Первый игрок"), 54);
-    labels_[1] = playerLabel(this, "Label2", QStringLiteral("Второй игрок"), 84);
-    labels_[2] = playerLabel(this, "Label3", QStringLiteral("Третий игрок"), 114);
-    labels_[3] = playerLabel(this, "Label4", QStringLiteral("Четвертый игрок"), 144);
+    labels_[0] = playerLabel(this, "Label1", QStringLiteral("Первый игрок"), QRect(20, 54, 85, 13));
+    labels_[1] = playerLabel(this, "Label2", QStringLiteral("Второй игрок"), QRect(24, 84, 81, 13));
+    labels_[2] = playerLabel(this, "Label3", QStringLiteral("Третий игрок"), QRect(24, 114, 81, 13));
+    labels_[3] = playerLabel(this, "Label4", QStringLiteral("Четвертый игрок"), QRect(2, 144, 104, 13));
 
     auto *bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel1"));

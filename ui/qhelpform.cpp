@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlockFormat>
@@ -135,6 +136,27 @@ QTextEdit *makeMemo(QWidget *page, const PageLayout &layout) {
     return memo;
 }
 
+// The hot-light colour in which a tab's caption shows while the mouse is over it.
+const QColor HotLight(0, 102, 204);
+
+// Tabs that highlight under the mouse.
+class HotTrackTabBar : public QTabBar {
+public:
+    HotTrackTabBar() { setAttribute(Qt::WA_Hover); }
+
+protected:
+    void initStyleOption(QStyleOptionTab *option, int tabIndex) const override {
+        QTabBar::initStyleOption(option, tabIndex);
+        if (option->state & QStyle::State_MouseOver)
+            option->palette.setColor(QPalette::WindowText, HotLight);
+    }
+};
+
+class PageControl : public QTabWidget {
+public:
+    explicit PageControl(QWidget *parent) : QTabWidget(parent) { setTabBar(new HotTrackTabBar); }
+};
+
 } // namespace
 
 TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
@@ -143,10 +165,9 @@ TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
     // No title-bar buttons at all: the OK button is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 0, 283, 286);
-    PageControl1->tabBar()->setAttribute(Qt::WA_Hover);
     PageControl1->setFocusPolicy(Qt::TabFocus);
 
     const PageLayout pages[] = {
@@ -198,9 +219,9 @@ TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
 }
 
 void TQHelpForm::showEvent(QShowEvent *event) {
-    if (!placed_) {
-        centreOnScreen(this);
-        placed_ = true;
+    centreOnScreen(this);
+    if (!opened_) {
+        opened_ = true;
         BitBtn1->setFocus();
     }
     QDialog::showEvent(event);

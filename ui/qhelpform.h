@@ -33,7 +33,7 @@ private:
     QTabWidget *PageControl1;
     Gradient *JvGradient1;
     QPushButton *BitBtn1;
-    bool placed_ = false;
+    bool opened_ = false;
 };
 
 } // namespace ui

@@ -14,6 +14,7 @@
 #include "ui/statform.h"
 #include "ui/terminationwatcher.h"
 #include "ui/widgets/style.h"
+#include "ui/widgets/windowframe.h"
 #include "ui/wwinsform.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ void initApplication(QApplication &app) {
         QApplication::setStyle(fusion);
     app.setFont(baseFont());
     app.setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    centreEveryDialog(app); // message boxes too, as every window of the program
 }
 
 int runProgram(QApplication &app, int splashMs) {

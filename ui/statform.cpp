@@ -6,6 +6,7 @@
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -61,6 +62,14 @@ void TStatForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     centreOnScreen(this);
     FormActivate();
+}
+
+// Filled each time the window becomes active, also when the question of the reset closes: whatever was
+// typed into the fields is gone then.
+bool TStatForm::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
 }
 
 void TStatForm::FormActivate() {

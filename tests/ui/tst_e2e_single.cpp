@@ -389,6 +389,7 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
     QCOMPARE(QFileInfo(iniPath_).size(), 0);
 
     QSignalSpy fade(program_->MainForm, &ui::TMainForm::fadeStep);
+    program_->MainForm->setFadeStepMs(0);
     QVERIFY(program_->MainForm->close());
     QVERIFY(!program_->MainForm->isVisible());
     QCOMPARE(fade.size(), 256);

@@ -296,6 +296,7 @@ void MainFormTest::closeFadesOutThroughEveryStep() {
     TMainForm *w = program->MainForm;
     QList<int> alphas;
     connect(w, &TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
+    w->setFadeStepMs(0); // its pace is the benchmark's to show
     action("Exit1")->trigger();
     QVERIFY(!w->isVisible());
     QCOMPARE(alphas.size(), 256);

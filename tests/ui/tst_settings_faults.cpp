@@ -265,6 +265,7 @@ void SettingsFaultsTest::malformedFile() {
         QCOMPARE(field(read, it.key()), it.value());
 
     boxes.texts.clear();
+    main->setFadeStepMs(0); // the fade's pace plays no part here
     main->close();
     QTRY_VERIFY(!main->isVisible());
     QCOMPARE(boxes.texts, closeMessages);

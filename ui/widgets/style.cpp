@@ -1,12 +1,13 @@
 #include "ui/widgets/style.h"
 
+#include "ui/widgets/windowframe.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -54,12 +55,7 @@ QPushButton *okButton(QWidget *window, QPoint topLeft) {
 }
 
 void centreOnScreen(QWidget *window) {
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    window->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    FramePlacement::of(window)->centre();
 }
 
 } // namespace ui

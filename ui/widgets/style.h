@@ -33,7 +33,8 @@ QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int 
 // The window's OK button "BitBtn1": 75 x 25 at `topLeft`, with the standard OK picture, pressed by Enter.
 QPushButton *okButton(QWidget *window, QPoint topLeft);
 
-// Places a top-level window in the middle of the screen it is on.
+// Places a top-level window's whole frame in the middle of its screen's work area, now and at every
+// later showing.
 void centreOnScreen(QWidget *window);
 
 } // namespace ui

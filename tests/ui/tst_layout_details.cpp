@@ -1,0 +1,254 @@
+// The details a new player meets in the dialogs: the record entry fields, the statistics after a "No",
+// the player panel's bevel, the help tabs under the mouse, the boxes of the about and names windows
+// and the results window with nothing chosen.
+#include "support/e2e.h"
+#include "support/modal.h"
+#include "ui/aboutform.h"
+#include "ui/bpinsform.h"
+#include "ui/mainform.h"
+#include "ui/multiendform.h"
+#include "ui/namesform.h"
+#include "ui/qhelpform.h"
+#include "ui/recordsui.h"
+#include "ui/startup.h"
+#include "ui/statform.h"
+#include "ui/wwinsform.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class LayoutDetailsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void entryFieldsSelectTheirTextOnFocus_data();
+    void entryFieldsSelectTheirTextOnFocus();
+    void statisticsFilledAgainAfterNo();
+    void playerPanelBevel();
+    void helpTabsHighlightUnderTheMouse();
+    void boxes_data();
+    void boxes();
+    void aboutAddressOnTheLabelsBaseline();
+    void resultsOpenWithNothingChosen();
+
+private:
+    QWidget *window(const QString &name);
+
+    QTemporaryDir config_;
+    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<ui::Program> program_;
+};
+
+void LayoutDetailsTest::initTestCase() {
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    ui::initApplication(*qApp);
+    e2e::quietOpacityWarnings();
+}
+
+void LayoutDetailsTest::init() {
+    sound_ = std::make_unique<e2e::RecordingSound>();
+    program_ = std::make_unique<ui::Program>(sound_.get());
+    program_->MainForm->clock().setInterval(std::numeric_limits<int>::max());
+    program_->MainForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program_->MainForm));
+}
+
+void LayoutDetailsTest::cleanup() {
+    program_.reset();
+    sound_.reset();
+}
+
+QWidget *LayoutDetailsTest::window(const QString &name) {
+    ui::Program &p = *program_;
+    const QList<QWidget *> all = {static_cast<QWidget *>(p.Records->wwInsForm()),
+                                  p.Records->bpInsForm(),
+                                  p.Records->statForm(),
+                                  p.NamesForm,
+                                  p.Form1,
+                                  p.QHelpForm,
+                                  p.MultiEndForm};
+    for (QWidget *w : all)
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+void LayoutDetailsTest::entryFieldsSelectTheirTextOnFocus_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("champion's name at opening") << "WWInsForm"
+                                                << "Edit1";
+    QTest::newRow("places name at opening") << "BPInsForm"
+                                            << "Edit1";
+    QTest::newRow("wise words given the focus") << "WWInsForm"
+                                                << "Edit2";
+}
+
+// Typing into a field that has just got the focus replaces its text: "Вася", not «Нет имениВася».
+void LayoutDetailsTest::entryFieldsSelectTheirTextOnFocus() {
+    QFETCH(QString, form);
+    QFETCH(QString, field);
+    QWidget *w = window(form);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *edit = w->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    const QString before = edit->text();
+    QVERIFY(!before.isEmpty());
+    if (field == QLatin1String("Edit2"))
+        edit->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTRY_COMPARE(edit->selectedText(), before);
+    e2e::typeText(edit, QStringLiteral("Вася"));
+    QCOMPARE(edit->text(), QStringLiteral("Вася"));
+    w->hide();
+}
+
+// A value typed into a statistics field is gone once the reset's question is answered No.
+void LayoutDetailsTest::statisticsFilledAgainAfterNo() {
+    records::Settings &settings = program_->MainForm->settings();
+    settings.statGames = 2;
+    settings.statSeconds = 301;
+    QWidget *w = window(QStringLiteral("StatForm"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *games = w->findChild<QSpinBox *>(QStringLiteral("neGames"));
+    auto *seconds = w->findChild<QSpinBox *>(QStringLiteral("neSeconds"));
+    QCOMPARE(games->value(), 2);
+    games->setValue(999);
+    seconds->setValue(999);
+    testsupport::answerNextMessageBox(false);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+    QTRY_COMPARE(games->value(), 2);
+    QCOMPARE(seconds->value(), 150);
+    QCOMPARE(settings.statGames, 2); // and No reset nothing
+    w->hide();
+}
+
+// A lowered outer bevel (shadow at its top left) round a raised inner one (light at its top left),
+// in the shadow grey of the other bevels.
+void LayoutDetailsTest::playerPanelBevel() {
+    auto *panel = program_->MainForm->findChild<QWidget *>(QStringLiteral("MultiPanel"));
+    QVERIFY(panel);
+    const QImage img = panel->grab().toImage();
+    const int w = img.width(), h = img.height();
+    const QColor shadow(128, 128, 128), light(255, 255, 255);
+    QCOMPARE(img.pixelColor(0, h / 2), shadow);     // outer left
+    QCOMPARE(img.pixelColor(w / 2, 0), shadow);     // outer top
+    QCOMPARE(img.pixelColor(w - 1, h / 2), light);  // outer right
+    QCOMPARE(img.pixelColor(w / 2, h - 1), light);  // outer bottom
+    QCOMPARE(img.pixelColor(1, h / 2), light);      // inner left
+    QCOMPARE(img.pixelColor(w / 2, 1), light);      // inner top
+    QCOMPARE(img.pixelColor(w - 2, h / 2), shadow); // inner right
+    QCOMPARE(img.pixelColor(w / 2, h - 2), shadow); // inner bottom
+}
+
+// The tab under the mouse looks different from itself without the mouse, and goes back when the mouse
+// leaves it.
+void LayoutDetailsTest::helpTabsHighlightUnderTheMouse() {
+    QWidget *w = window(QStringLiteral("QHelpForm"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTabBar *tabs = w->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->tabBar();
+    QCOMPARE(tabs->currentIndex(), 2);
+    const QRect first = tabs->tabRect(0);
+    auto look = [&] { return tabs->grab(first).toImage(); };
+    // The hover events the window system's pointer produces.
+    auto hover = [tabs](QEvent::Type type, QPoint at, QPoint from) {
+        QHoverEvent e(type, at, tabs->mapToGlobal(at), from);
+        QApplication::sendEvent(tabs, &e);
+    };
+    const QImage plain = look();
+    const QPoint away = tabs->tabRect(2).center();
+    hover(QEvent::HoverEnter, away, QPoint(-1, -1));
+    hover(QEvent::HoverMove, first.center(), away);
+    QTRY_VERIFY(look() != plain);
+    hover(QEvent::HoverMove, away, first.center());
+    QTRY_VERIFY(look() == plain);
+    w->hide();
+}
+
+void LayoutDetailsTest::boxes_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("Label1") << "NamesForm"
+                            << "Label1" << QRect(20, 54, 85, 13);
+    QTest::newRow("Label2") << "NamesForm"
+                            << "Label2" << QRect(24, 84, 81, 13);
+    QTest::newRow("Label3") << "NamesForm"
+                            << "Label3" << QRect(24, 114, 81, 13);
+    QTest::newRow("Label4") << "NamesForm"
+                            << "Label4" << QRect(2, 144, 104, 13);
+    QTest::newRow("JvStaticText1") << "Form1"
+                                   << "JvStaticText1" << QRect(61, 62, 159, 20);
+    QTest::newRow("JvStaticText2") << "Form1"
+                                   << "JvStaticText2" << QRect(99, 80, 84, 20);
+    QTest::newRow("JvStaticText3") << "Form1"
+                                   << "JvStaticText3" << QRect(60, 100, 161, 20);
+    QTest::newRow("JvStaticText4") << "Form1"
+                                   << "JvStaticText4" << QRect(84, 122, 35, 17);
+    QTest::newRow("JvStaticText5") << "Form1"
+                                   << "JvStaticText5" << QRect(122, 122, 79, 17);
+}
+
+// Each text keeps its box and its text fits in it, in whatever face the system gives.
+void LayoutDetailsTest::boxes() {
+    QFETCH(QString, form);
+    QFETCH(QString, name);
+    QFETCH(QRect, box);
+    auto *label = window(form)->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), box);
+    QFont f = label->font();
+    QVERIFY2(QFontMetrics(f).horizontalAdvance(label->text()) <= box.width(), qPrintable(label->text()));
+    if (name == QLatin1String("JvStaticText5")) { // and so does its underlined look under the mouse
+        f.setUnderline(true);
+        QVERIFY(QFontMetrics(f).horizontalAdvance(label->text()) <= box.width());
+    }
+}
+
+void LayoutDetailsTest::aboutAddressOnTheLabelsBaseline() {
+    QWidget *about = window(QStringLiteral("Form1"));
+    auto baseline = [about](const char *name) {
+        auto *l = about->findChild<QLabel *>(QLatin1String(name));
+        const QRect text =
+            QStyle::alignedRect(Qt::LeftToRight, l->alignment(),
+                                QSize(l->width(), QFontMetrics(l->font()).height()), l->contentsRect());
+        return l->y() + text.top() + QFontMetrics(l->font()).ascent();
+    };
+    QCOMPARE(baseline("JvStaticText5"), baseline("JvStaticText4"));
+}
+
+void LayoutDetailsTest::resultsOpenWithNothingChosen() {
+    auto *results = static_cast<ui::TMultiEndForm *>(window(QStringLiteral("MultiEndForm")));
+    results->setResults({{QStringLiteral("Один"), 10}, {QStringLiteral("Два"), 8}, {QStringLiteral("Три"), 7}});
+    results->show();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    QCOMPARE(results->focusWidget(), results->findChild<QWidget *>(QStringLiteral("BitBtn1")));
+    for (const char *name : {"NameList", "ScoreList"}) {
+        auto *list = results->findChild<QListWidget *>(QLatin1String(name));
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(list->currentRow(), -1);
+        // No line is drawn in the highlight colour.
+        const QImage img = list->viewport()->grab().toImage();
+        const QColor highlight = list->palette().color(QPalette::Highlight);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                QVERIFY2(img.pixelColor(x, y) != highlight,
+                         qPrintable(QStringLiteral("%1 at %2,%3").arg(name).arg(x).arg(y)));
+    }
+    results->hide();
+}
+
+QTEST_MAIN(LayoutDetailsTest)
+#include "tst_layout_details.moc"

@@ -1,0 +1,137 @@
+// What the progress bars show on the screen, read back from the window's pixels after each pair found:
+// every change of value must reach the screen, also one smaller than the bar's own drawing steps.
+#include "support/e2e.h"
+#include "support/modal.h"
+#include "ui/drawgrid.h"
+#include "ui/mainform.h"
+#include "ui/startup.h"
+
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class ProgressBarsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void everyPairReachesTheScreen_data();
+    void everyPairReachesTheScreen();
+
+private:
+    int filledOnScreen(QProgressBar *bar);
+
+    QTemporaryDir config_;
+    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<ui::Program> program_;
+};
+
+void ProgressBarsTest::initTestCase() {
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    ui::initApplication(*qApp);
+    e2e::quietOpacityWarnings();
+}
+
+void ProgressBarsTest::cleanup() {
+    program_.reset();
+    sound_.reset();
+}
+
+// How many pixels of the bar's middle row show the filled part, as the screen has them (not as a fresh
+// rendering of the widget would draw them): the pixels that differ from those of an empty bar.
+int ProgressBarsTest::filledOnScreen(QProgressBar *bar) {
+    QWidget *window = bar->window();
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint origin = bar->mapTo(window, QPoint(0, 0));
+    const int y = origin.y() + bar->height() / 2;
+    // The empty track's colour, taken just inside the bar's right end.
+    const QRgb track = shot.pixel(origin.x() + bar->width() - 4, y);
+    int filled = 0;
+    for (int x = origin.x() + 2; x < origin.x() + bar->width() - 2; ++x)
+        if (shot.pixel(x, y) != track)
+            ++filled;
+    return filled;
+}
+
+void ProgressBarsTest::everyPairReachesTheScreen_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QString>("bar");
+    QTest::newRow("single player") << 1 << QStringLiteral("ProgBar");
+    QTest::newRow("player 1 of two") << 2 << QStringLiteral("ProgBar1");
+    QTest::newRow("player 2 of two") << 2 << QStringLiteral("ProgBar2");
+    QTest::newRow("player 3 of four") << 4 << QStringLiteral("ProgBar3");
+    QTest::newRow("player 4 of four") << 4 << QStringLiteral("ProgBar4");
+}
+
+void ProgressBarsTest::everyPairReachesTheScreen() {
+    QFETCH(int, players);
+    QFETCH(QString, bar);
+    sound_ = std::make_unique<e2e::RecordingSound>();
+    program_ = std::make_unique<ui::Program>(sound_.get());
+    ui::TMainForm *w = program_->MainForm;
+    w->clock().setInterval(std::numeric_limits<int>::max());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (players > 1) {
+        testsupport::onNextModal([](QWidget *box) {
+            testsupport::onNextModal([](QWidget *names) {
+                if (auto *ok = names->findChild<QPushButton *>("BitBtn1"))
+                    QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            testsupport::pressButton(box, QStringLiteral("Yes"));
+        });
+        const char *items[] = {"", "", "Two1", "Three1", "Four1"};
+        w->findChild<QAction *>(QLatin1String(items[players]))->trigger();
+        QCOMPARE(w->game().PlayerCount, players);
+    }
+    auto *progress = w->findChild<QProgressBar *>(bar);
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible());
+    const int player = bar == QLatin1String("ProgBar") ? 1 : bar.back().digitValue();
+    QWidget *board = w->board();
+    const QList<e2e::Pair> pairs = e2e::pairsOf(w->game());
+
+    // Players before this bar's own take their turn and miss, so that the turn reaches its player.
+    auto miss = [&] {
+        for (int i = 0; i < pairs.size(); ++i)
+            for (int j = i + 1; j < pairs.size(); ++j) {
+                const int a = pairs[i].first, b = pairs[j].first;
+                if (w->game().Present[a] && w->game().Present[b]) {
+                    e2e::clickCell(board, a);
+                    e2e::clickCell(board, b);
+                    e2e::clickCell(board, b, Qt::RightButton);
+                    return;
+                }
+            }
+    };
+    while (w->game().CurrentPlayer != player)
+        miss();
+
+    QTRY_COMPARE(filledOnScreen(progress), 0);
+    int before = 0;
+    for (int found = 1; found <= 6; ++found) {
+        const e2e::Pair p = pairs[found - 1];
+        e2e::clickCell(board, p.first);
+        e2e::clickCell(board, p.second);
+        e2e::clickCell(board, p.second, Qt::RightButton);
+        QCOMPARE(progress->value(), 4 * found);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        const int now = filledOnScreen(progress);
+        QVERIFY2(now > before, qPrintable(QStringLiteral("after pair %1 the bar shows %2 px, before %3")
+                                              .arg(found)
+                                              .arg(now)
+                                              .arg(before)));
+        before = now;
+    }
+    // Six pairs of 25 fill about 24 % of the track.
+    const int track = progress->width() - 4;
+    QVERIFY2(std::abs(before - track * 24 / 100) <= 3, qPrintable(QString::number(before)));
+}
+
+QTEST_MAIN(ProgressBarsTest)
+#include "tst_progressbars.moc"

@@ -1,0 +1,11 @@
+// The program as main() starts it, with a short splash so that repeated launches stay quick.
+#include "ui/resources.h"
+#include "ui/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    ui::initResources();
+    return ui::runProgram(app, 300);
+}

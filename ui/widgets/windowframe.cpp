@@ -1,0 +1,263 @@
+#include "ui/widgets/windowframe.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#ifdef ZAPOMNIK_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+#endif
+
+namespace ui {
+
+#ifdef ZAPOMNIK_HAVE_XCB
+
+namespace {
+
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name) {
+    Owned<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Whether the window manager in charge answers _NET_REQUEST_FRAME_EXTENTS; without a window manager
+// there is no frame to ask about.
+bool managerAnswers(xcb_connection_t *c, xcb_window_t root, xcb_atom_t request) {
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
+    Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    return std::find(atoms, atoms + count, request) != atoms + count;
+}
+
+std::optional<QMargins> readExtents(xcb_connection_t *c, xcb_window_t window, xcb_atom_t extents) {
+    Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || reply->value_len != 4)
+        return std::nullopt;
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    // The property lists left, right, top, bottom.
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+} // namespace
+
+std::optional<QMargins> announcedFrameMargins(QWidget *window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return std::nullopt;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !managerAnswers(c, root, request))
+        return std::nullopt;
+
+    // An answer to an earlier question may be stale: the frame depends on the window's size hints.
+    xcb_delete_property(c, id, extents);
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+    // The manager answers by setting the property, usually within a millisecond or two; a manager
+    // that is busy elsewhere is not waited for long.
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (std::optional<QMargins> m = readExtents(c, id, extents))
+            return m;
+        QThread::usleep(500);
+    } while (clock.elapsed() < 100);
+    return std::nullopt;
+}
+
+#else
+
+std::optional<QMargins> announcedFrameMargins(QWidget *) {
+    return std::nullopt;
+}
+
+#endif
+
+namespace {
+
+// The frame of the window framed last: the best guess for a window the manager says nothing about.
+std::optional<QMargins> lastFrame;
+
+// How long after a placement the real frame is awaited; a manager frames a window within milliseconds.
+constexpr int FrameWaitMs = 2000;
+
+} // namespace
+
+FramePlacement::FramePlacement(QWidget *window) : QObject(window), window_(window) {
+    setObjectName(QStringLiteral("FramePlacement"));
+    window_->installEventFilter(this);
+}
+
+FramePlacement *FramePlacement::of(QWidget *window) {
+    if (auto *p = window->findChild<FramePlacement *>(QString(), Qt::FindDirectChildrenOnly))
+        return p;
+    return new FramePlacement(window);
+}
+
+bool FramePlacement::frameless() const {
+    const Qt::WindowFlags flags = window_->windowFlags();
+    const Qt::WindowType type = window_->windowType();
+    return flags.testFlag(Qt::FramelessWindowHint) || type == Qt::SplashScreen || type == Qt::Popup ||
+           type == Qt::ToolTip;
+}
+
+std::optional<QMargins> FramePlacement::framedMargins() const {
+    const QWindow *handle = window_->windowHandle();
+    // Before the window is mapped the toolkit can only guess at a frame from the bare window.
+    if (!handle || !handle->isExposed())
+        return std::nullopt;
+    const QMargins m = handle->frameMargins();
+    if (m.isNull())
+        return std::nullopt; // not framed yet
+    return m;
+}
+
+void FramePlacement::centre() {
+    if (frameless()) {
+        place(QMargins());
+        return;
+    }
+    // The manager is asked once per showing, as the window is being shown: the frame depends on the
+    // size hints, which are final only then, and once it is framing the window it may not answer.
+    if (!remembered_ && !announced_ && window_->isVisible())
+        announced_ = announcedFrameMargins(window_);
+    QMargins m;
+    if (remembered_)
+        m = *remembered_;
+    else if (announced_)
+        m = *announced_;
+    else if (std::optional<QMargins> framed = framedMargins())
+        m = *framed;
+    else if (lastFrame)
+        m = *lastFrame;
+    assumed_ = m;
+    place(m);
+    placed_.start();
+}
+
+void FramePlacement::place(const QMargins &margins) {
+    QScreen *screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize client = window_->size();
+    const QSize frame = client.grownBy(margins);
+    // A frame larger than the work area keeps its title bar on it.
+    const int left = std::max(area.left() + (area.width() - frame.width()) / 2, area.left());
+    const int top = std::max(area.top() + (area.height() - frame.height()) / 2, area.top());
+    placedSize_ = client;
+    window_->setGeometry(QRect(QPoint(left + margins.left(), top + margins.top()), client));
+}
+
+namespace {
+
+// Centres the dialogs that the program does not place itself, the toolkit's message boxes among them.
+class DialogCentring : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+                if (!dialog->findChild<FramePlacement *>(QString(), Qt::FindDirectChildrenOnly))
+                    FramePlacement::of(dialog)->centre();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void centreEveryDialog(QApplication &app) {
+    static QPointer<DialogCentring> installed;
+    if (!installed) {
+        installed = new DialogCentring(&app);
+        app.installEventFilter(installed);
+    }
+}
+
+// Called as the window manager reports the framed window, up to its first activation: the user has
+// not had the window in hand yet, so a wrong guess is put right.
+void FramePlacement::checkFrame(bool activated) {
+    if (!placed_.isValid())
+        return;
+    const std::optional<QMargins> framed = framedMargins();
+    if (framed) {
+        remembered_ = lastFrame = *framed;
+        if (*framed != assumed_) {
+            assumed_ = *framed;
+            place(*framed);
+        }
+    }
+    if (activated || placed_.elapsed() > FrameWaitMs)
+        placed_.invalidate();
+}
+
+bool FramePlacement::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            // Before the window is mapped, so it appears in its place; a window restored from the
+            // taskbar (a show the window system reports) stays where the user left it.
+            if (!event->spontaneous())
+                centre();
+            break;
+        case QEvent::Resize:
+            // A window that settles its size as it is shown (a message box does) is placed again
+            // before it appears.
+            if (placed_.isValid() && window_->size() != placedSize_)
+                place(assumed_);
+            break;
+        case QEvent::Move:
+            if (event->spontaneous())
+                checkFrame(false);
+            break;
+        case QEvent::WindowActivate:
+            checkFrame(true);
+            break;
+        case QEvent::Hide:
+            announced_.reset();
+            if (const QWindow *handle = window_->windowHandle(); handle && !handle->frameMargins().isNull())
+                remembered_ = lastFrame = handle->frameMargins();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ui
