@@ -4,6 +4,7 @@
 #include "ui/boxerrorsink.h"
 #include "ui/drawgrid.h"
 #include "ui/pointer.h"
+#include "ui/resources.h"
 #include "ui/qhelpform.h"
 #include "ui/recordsui.h"
 #include "ui/soundevents.h"
@@ -88,7 +89,7 @@ TMainForm::TMainForm(Program &program, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(baseFont());
-    setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    setWindowIcon(programIcon());
     // The taskbar and the window list show the program's name, not the animated caption.
     setWindowIconText(QStringLiteral("Zapomnik"));
     publishIconName(this);

@@ -10,4 +10,12 @@ namespace ui {
 void initResources() {
     initZapomnikResources();
 }
+
+QIcon programIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icon"), QSize(32, 32));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon-%1").arg(size), QSize(size, size));
+    return icon;
+}
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 namespace ui {
@@ -11,5 +12,9 @@ void initResources();
 inline QString cardResourcePath(const QString &name) {
     return QStringLiteral(":/cards/") + name;
 }
+
+// The program's icon in every size that is drawn for its own size, so a title bar or a task switcher
+// gets the hand-drawn small pictures instead of a scaled-down large one.
+QIcon programIcon();
 
 } // namespace ui

@@ -102,7 +102,7 @@ void initApplication(QApplication &app) {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     app.setFont(baseFont());
-    app.setWindowIcon(QIcon(QStringLiteral(":/icon")));
+    app.setWindowIcon(programIcon());
     centreEveryDialog(app); // message boxes too, as every window of the program
 }
 

@@ -317,6 +317,19 @@ private slots:
         QVERIFY2(white >= size * size * 15 / 100, qPrintable(QStringLiteral("card: %1 pixels").arg(white)));
     }
 
+    // The window's icon hands out each drawn size as it was drawn, never a large one scaled down.
+    void programIconOffersEachDrawnSize() {
+        QFETCH(QString, path);
+        QFETCH(int, size);
+        const QImage drawn = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage offered = ui::programIcon()
+                                   .pixmap(QSize(size, size))
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(offered, drawn);
+    }
+    void programIconOffersEachDrawnSize_data() { icon_data(); }
+
     void sound_data() {
         QTest::addColumn<game::Sound>("sound");
         QTest::newRow("Pop1") << game::Sound::Pop1;
