@@ -4,10 +4,13 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 
 class QPainter;
 
 namespace ui {
+
+class Announcer;
 
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
 //
@@ -59,11 +62,20 @@ private:
     void moveFrame(int dCol, int dRow);
     void releaseOnFrame(game::MouseButton button);
     void announce(int type);
+    // Tells assistive technology of every cell whose description changed since it was last told,
+    // and speaks what the change did through the item that has the focus.
+    void reportChanges();
+    QString changeSummary(const QList<int> &changedCells);
 
     const game::Game &game_;
     QPixmap CardBitmap;
     bool frameShown_ = false;
     game::Cell frame_{0, 0};
+    // What assistive technology was last told, by accessible index; empty before the first paint.
+    std::array<QString, game::Game::CellCount> told_{};
+    int toldTurn_ = 0;
+    std::array<QString, 5> toldCounts_{}; // the pairs found: the single-player count, then each player's
+    Announcer *announcer_ = nullptr;
 };
 
 } // namespace ui

@@ -1,0 +1,43 @@
+#include "ui/widgets/announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace ui {
+
+namespace {
+
+QAccessibleInterface *announcerFactory(const QString &, QObject *object) {
+    if (auto *w = qobject_cast<Announcer *>(object))
+        return new QAccessibleWidget(w, QAccessible::Notification);
+    return nullptr;
+}
+
+} // namespace
+
+// The factory goes in before the widget exists, as the first interface asked for is kept for its life.
+Announcer::Announcer(QWidget *parent)
+    : QWidget((
+          [] {
+              static const bool installed = (QAccessible::installFactory(&announcerFactory), true);
+              Q_UNUSED(installed);
+          }(),
+          parent)) {
+    setObjectName(QStringLiteral("Announcer"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Announcer::say(const QString &text) {
+    if (text.isEmpty() || !QAccessible::isActive())
+        return;
+    // Hidden first, so that the same text said twice still appears anew.
+    hide();
+    setAccessibleName(text);
+    show();
+    hide();
+}
+
+} // namespace ui
