@@ -16,6 +16,7 @@ cd build-test
 ctest --output-on-failure -j"$(nproc)" | tee ctest.log
 passed=$(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' ctest.log)
 cd ..
+tests/a11y/run.sh build-test; passed=$((passed + 1)) # the game as a screen reader meets it
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
 if command -v clang++ >/dev/null; then
     echo "Fuzzing the ini reader for 30 s"

@@ -25,8 +25,10 @@ QListWidget *resultList(QWidget *parent, const char *name, QRect geometry) {
     return list;
 }
 
-void insertLine(QListWidget *list, int row, const QString &text) {
+// Each line reads out its whole row, the player and the pairs, whichever list a reader is in.
+void insertLine(QListWidget *list, int row, const QString &text, const QString &wholeRow) {
     auto *item = new QListWidgetItem(text);
+    item->setData(Qt::AccessibleTextRole, wholeRow);
     item->setSizeHint(QSize(0, LineHeight));
     list->insertItem(row, item);
 }
@@ -48,6 +50,8 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
+    nameList_->setAccessibleName(QStringLiteral("Игрок"));
+    scoreList_->setAccessibleName(QStringLiteral("Пары"));
 
     auto *ok = okButton(this, QPoint(127, 115));
     connect(ok, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
@@ -65,8 +69,9 @@ void TMultiEndForm::InsertResult(const QString &name, int pairs) {
     for (int i = 0; i < scoreList_->count(); ++i)
         counts.append(scoreList_->item(i)->text().toInt());
     const int row = game::resultInsertionIndex(counts, pairs);
-    insertLine(nameList_, row, name);
-    insertLine(scoreList_, row, QString::number(pairs));
+    const QString wholeRow = name + QStringLiteral(", пары: ") + QString::number(pairs);
+    insertLine(nameList_, row, name, wholeRow);
+    insertLine(scoreList_, row, QString::number(pairs), wholeRow);
 }
 
 void TMultiEndForm::BitBtn1Click() {
