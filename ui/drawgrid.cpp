@@ -6,6 +6,7 @@
 #include "ui/widgets/style.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -231,6 +232,10 @@ void DrawGrid::reportChanges() {
         told_.fill(QString()); // nobody listens; start afresh when someone does
         return;
     }
+    // Paints behind a modal window (the names window opening) come before the move is done; the
+    // board tells its news once that window has gone.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window())
+        return;
     const bool first = told_[0].isEmpty();
     QList<int> changed;
     for (int i = 0; i < game::Game::CellCount; ++i) {

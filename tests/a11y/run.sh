@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Plays the game through the desktop's accessibility bus, as a screen reader does, and checks what a
 # reader hears: the game runs on its own Xvfb under openbox, with a private session bus and settings
-# folder. Usage: tests/a11y/run.sh <build folder>
+# folder. Usage: tests/a11y/run.sh <build folder> [other check in this folder, with its arguments]
+# With ORCA_LOG set, the screen reader Orca runs alongside and writes what it would say to that file.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
 install_missing xvfb xauth x11-utils openbox xdotool dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-build=$(cd "${1:?usage: $0 <build folder>}" && pwd)
+build=$(cd "${1:?usage: $0 <build folder> [check.py args...]}" && pwd)
+shift
+check=("${@:-screenreader.py}")
 program="$build/tests/zapomnik_quickstart"
 [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 
@@ -42,6 +45,17 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$wor
 # The accessibility bridge's own allocations outlive the program's end; they are not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # The bus daemons' start-up chatter is left out; what the check prints is kept.
-timeout 180 dbus-run-session -- /usr/bin/python3 "$here/screenreader.py" "$program" \
+in_session='
+    if [ -n "${ORCA_LOG:-}" ]; then
+        orca --replace --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
+        orca_pid=$!
+        sleep 5
+    fi
+    check=$1; shift
+    rc=0
+    /usr/bin/python3 "$check" "$@" || rc=$?
+    [ -z "${orca_pid:-}" ] || kill "$orca_pid"
+    exit $rc'
+timeout "${A11Y_TIMEOUT:-180}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
     2> >(grep -v -E 'Failed to set fd limit|Activating service|Successfully activated' >&2) |
     sed -u -e 's/SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry//' -e '/^$/d'

@@ -304,8 +304,12 @@ def scenario_two_players(s, col):
     check([f.name for f in fields] == ['Первый игрок', 'Второй игрок', 'Третий игрок', 'Четвертый игрок'],
           f'the names window fields are named {[f.name for f in fields]}')
     print('ok - the names window fields have their labels\' names')
+    mark = s.heard.mark()
     s.key('Return')
     s.wait_for('the names window to close', lambda: not s.dialog('Имена'))
+    # The new game is told with the names just confirmed, not with what the panel showed before.
+    s.wait_for('the players and the first turn to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a == 'Один: 0. Два: 0. Ходит Один'])
 
     status = s.wait_for('the single-player status labels', lambda: [
         o for o in s.find_all(s.frame, pyatspi.ROLE_LABEL) if STATUS_LABEL.match(o.name)])

@@ -33,6 +33,10 @@ Announcer::Announcer(QWidget *parent)
 void Announcer::say(const QString &text) {
     if (text.isEmpty() || !QAccessible::isActive())
         return;
+    // The same news twice in a row within a moment is one event reported twice, not two.
+    if (text == accessibleName() && sinceLast_.isValid() && sinceLast_.elapsed() < 500)
+        return;
+    sinceLast_.start();
     // Hidden first, so that the same text said twice still appears anew.
     hide();
     setAccessibleName(text);

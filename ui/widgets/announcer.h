@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace ui {
@@ -15,6 +16,9 @@ public:
     void say(const QString &text);
     // The last text said; kept so that a reader asking after the event still finds it.
     QString lastText() const { return accessibleName(); }
+
+private:
+    QElapsedTimer sinceLast_;
 };
 
 } // namespace ui
