@@ -121,6 +121,10 @@ void TForm1::showEvent(QShowEvent *event) {
         centreOnScreen(this);
         placed_ = true;
     }
+    // Each opening starts on OK; an address left focused at the last closing loses its focus look.
+    if (focusWidget() == JvStaticText5)
+        JvStarfield1MouseMove();
+    AdvGlowButton1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }
 
