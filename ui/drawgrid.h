@@ -62,8 +62,8 @@ private:
     void moveFrame(int dCol, int dRow);
     void releaseOnFrame(game::MouseButton button);
     void announce(int type);
-    // Tells assistive technology of every cell whose description changed since it was last told,
-    // and speaks what the change did through the item that has the focus.
+    // Tells assistive technology of every cell whose description changed since it was last told, and
+    // has what the change did said aloud: the cards turned, the pairs found, the player on turn.
     void reportChanges();
     QString changeSummary(const QList<int> &changedCells);
 

@@ -13,16 +13,17 @@ QAccessibleInterface *announcerFactory(const QString &, QObject *object) {
     return nullptr;
 }
 
+// The factory goes in before the first announcer exists, as the first interface asked for a widget
+// is kept for its whole life.
+QWidget *installingFactory(QWidget *parent) {
+    static const bool installed = (QAccessible::installFactory(&announcerFactory), true);
+    Q_UNUSED(installed);
+    return parent;
+}
+
 } // namespace
 
-// The factory goes in before the widget exists, as the first interface asked for is kept for its life.
-Announcer::Announcer(QWidget *parent)
-    : QWidget((
-          [] {
-              static const bool installed = (QAccessible::installFactory(&announcerFactory), true);
-              Q_UNUSED(installed);
-          }(),
-          parent)) {
+Announcer::Announcer(QWidget *parent) : QWidget(installingFactory(parent)) {
     setObjectName(QStringLiteral("Announcer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
