@@ -262,11 +262,16 @@ void DrawGrid::reportChanges() {
 QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     QStringList parts;
     const int framed = frameShown_ ? accessibleIndex(frame_.col, frame_.row) : -1;
-    if (changedCells.contains(framed))
+    // A paused board shows only backs: the pause is said, and on resuming the framed card again.
+    if (game_.Paused != toldPaused_) {
+        toldPaused_ = game_.Paused;
+        parts << (game_.Paused ? QStringLiteral("Пауза") : (framed >= 0 ? told_[framed] : QString()));
+    } else if (changedCells.contains(framed)) {
         parts << told_[framed];
+    }
     // A move changes one or two cells and both are told; a deal, show all or pause changes many,
     // of which only the framed cell is worth saying.
-    if (changedCells.size() <= 2)
+    if (changedCells.size() <= 2 && !game_.Paused)
         for (int i : changedCells)
             if (i != framed)
                 parts << told_[i];
@@ -287,6 +292,7 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
         parts << QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
     }
     toldTurn_ = turn;
+    parts.removeAll(QString());
     return parts.join(QStringLiteral(". "));
 }
 

@@ -74,6 +74,7 @@ private:
     // What assistive technology was last told, by accessible index; empty before the first paint.
     std::array<QString, game::Game::CellCount> told_{};
     int toldTurn_ = 0;
+    bool toldPaused_ = false;
     std::array<QString, 5> toldCounts_{}; // the pairs found: the single-player count, then each player's
     Announcer *announcer_ = nullptr;
 };

@@ -93,10 +93,13 @@ class Player:
         return True
 
 
-def close_dialog(s, title, key='Return'):
+def close_dialog(s, title, key='Return', look=()):
     s.wait_for(f'the window {title!r}', lambda: s.dialog(title) or s.find(
         s.app, pyatspi.ROLE_ALERT, None, lambda o: s.showing(o) and title in o.name), 20)
     s.pump(1.5)  # time for the reader to speak it
+    for k in look:  # keys the player reads the window with
+        s.key(k)
+        s.pump(1.0)
     s.key(key)
     s.pump(1.0)
 
@@ -121,7 +124,7 @@ def main():
             close_dialog(s, 'Счет')  # the champion's entry
             close_dialog(s, 'Лучшие игроки')
         else:
-            close_dialog(s, 'Конец игры')
+            close_dialog(s, 'Конец игры', look=('Down', 'Down', 'Tab'))
         s.pump(2)
     except Failure as f:
         print(f'FAIL - {f}', file=sys.stderr)

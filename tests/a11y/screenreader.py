@@ -242,11 +242,21 @@ def scenario_cards(s):
     again = open_framed(s, col, 1)
     if col == 1:
         check(again == face1, f'card 1, row 1 showed {face1!r} and now {again!r}')
+    # F3 pauses: the board shows only backs, which is said, and resuming says the framed card again.
+    mark = s.heard.mark()
+    s.key('F3')
+    s.wait_for('the pause to be said', lambda: 'Пауза' in s.heard.announcements_since(mark))
+    framed = s.board.getChildAtIndex(col - 1)
+    check(framed.name == cell_name(col, 1, 'рубашкой вверх'), f'a paused board tells {framed.name!r}')
+    mark = s.heard.mark()
+    s.key('F3')
+    s.wait_for('the framed card to be said on resuming', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith(cell_name(col, 1, 'открыта: ' + again))])
     mark = s.heard.mark()
     s.key('F2')
     s.wait_for('the open card to be renamed face down after F2', lambda: (
         pyatspi.ROLE_LIST_ITEM, cell_name(col, 1, 'рубашкой вверх')) in s.heard.names_since(mark))
-    print('ok - a new deal renames the open card face down')
+    print('ok - the pause and the resuming are said; a new deal renames the open card face down')
     return col
 
 
