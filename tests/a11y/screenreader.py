@@ -260,6 +260,20 @@ def scenario_cards(s):
     return col
 
 
+def scenario_quick_keys(s, col):
+    """Keys faster than a reader listens: each notice still says its own news when looked at late."""
+    mark = s.heard.mark()
+    s.key('space', 'Right', 'space', 'BackSpace')  # nothing is received until all four are in
+    said = s.wait_for('three notices', lambda: len(s.heard.announcements_since(mark)) >= 3 and
+                      s.heard.announcements_since(mark))
+    check(said[0].startswith(cell_name(col, 1, 'открыта: ')) and
+          said[1].startswith(cell_name(col + 1, 1, 'открыта: ')) and
+          cell_name(col, 1, '') in said[2] and cell_name(col + 1, 1, '') in said[2] and 'открыта' not in said[2],
+          f'the notices read {said}')
+    print('ok - quick keys: every notice keeps its own news')
+    return col + 1
+
+
 def menu_path(s, first_key, steps):
     """Opens the menu bar with `first_key` and walks it by keyboard to each named item in turn."""
     mark = s.heard.mark()
@@ -336,7 +350,7 @@ def scenario_two_players(s, col):
 
     # Open two cards at a time until they differ; then Backspace passes the turn.
     move_frame(s, 'Down', col, 2)
-    for col in range(col, col + 8, 2):
+    for col in range(col, col + 6, 2):
         face_a = open_framed(s, col, 2)
         move_frame(s, 'Right', col + 1, 2)
         face_b = open_framed(s, col + 1, 2)
@@ -353,7 +367,7 @@ def scenario_two_players(s, col):
             return
         turn_back(s, [(col + 1, 2, 'убрана'), (col, 2, 'убрана')])
         move_frame(s, 'Right', col + 2, 2)
-    raise Failure('four pairs in a row: could not see the turn pass')
+    raise Failure("three pairs in a row: could not see the turn pass")
 
 
 def scenario_title(s):
@@ -375,6 +389,7 @@ def main():
     try:
         s.start()
         col = scenario_cards(s)
+        col = scenario_quick_keys(s, col)
         scenario_statistics_and_table(s)
         scenario_two_players(s, col)
         scenario_title(s)
