@@ -367,7 +367,7 @@ def scenario_two_players(s, col):
             return
         turn_back(s, [(col + 1, 2, 'убрана'), (col, 2, 'убрана')])
         move_frame(s, 'Right', col + 2, 2)
-    raise Failure("three pairs in a row: could not see the turn pass")
+    raise Failure('three pairs in a row: could not see the turn pass')
 
 
 def scenario_title(s):
