@@ -169,6 +169,14 @@ void AccessibilityTest::playerOnTurnIsNamedAndCoveredStatusHidden() {
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0, ходит"));
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer2")), QStringLiteral("Два: 0"));
     QCOMPARE(main->findChild<QLabel *>("lbPlayer1")->text(), QStringLiteral("Один: 0")); // the caption stays
+    // Hidden under the player panel or not, the window looks the same.
+    QWidget *client = main->centralWidget();
+    const QImage hiddenLook = client->grab().toImage();
+    for (QWidget *w : status)
+        w->show();
+    QCOMPARE(client->grab().toImage(), hiddenLook);
+    for (QWidget *w : status)
+        w->hide();
 
     // Two different faces opened and turned back pass the turn.
     game::Game &g = main->game();
