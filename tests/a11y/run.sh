@@ -42,8 +42,6 @@ pids+=($!)
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
-# The accessibility bridge's own allocations outlive the program's end; they are not ours.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # The bus daemons' start-up chatter is left out; what the check prints is kept.
 in_session='
     if [ -n "${ORCA_LOG:-}" ]; then

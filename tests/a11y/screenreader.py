@@ -162,13 +162,15 @@ class Session:
                       lambda: self.board.getState().contains(pyatspi.STATE_FOCUSED), 10)
 
     def stop(self):
+        """Ends the game as a logout does; returns its exit status, 0 unless something went wrong."""
         if self.game.poll() is None:
-            self.game.terminate()
+            self.game.terminate()  # the game closes its window and saves, as on a logout
             try:
-                self.game.wait(15)
+                self.game.wait(30)
             except subprocess.TimeoutExpired:
                 self.game.kill()
                 self.game.wait()
+        return self.game.returncode
 
 
 def check(condition, message):
@@ -395,9 +397,12 @@ def main():
         scenario_title(s)
     except Failure as f:
         print(f'FAIL - {f}', file=sys.stderr)
-        return 1
-    finally:
         s.stop()
+        return 1
+    status = s.stop()
+    if status != 0:  # a sanitizer's report or a crash while closing
+        print(f'FAIL - the game ended with status {status}', file=sys.stderr)
+        return 1
     return 0
 
 
