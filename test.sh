@@ -19,6 +19,7 @@ cd ..
 scripts/startup-on-x.sh build-test/zapomnik; passed=$((passed + 1)) # start-up under a window manager
 scripts/unprivileged-tests.sh build-test; passed=$((passed + 1)) # permission cases, which root skips, run as nobody
 tests/wm/run.sh build-test && passed=$((passed + 1)) || exit 1 # the windows under openbox
+tests/a11y/run.sh build-test; passed=$((passed + 1)) # the game as a screen reader meets it
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
 if command -v clang++ >/dev/null; then
     echo "Fuzzing the ini reader for 30 s"

@@ -78,10 +78,30 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent) {
     connect(JvStaticText5, &StaticText::mouseMoved, this, &TForm1::JvStaticText5MouseMove);
     connect(JvStaticText5, &StaticText::clicked, this, &TForm1::JvStaticText5Click);
     connect(AdvGlowButton1, &GlowButton::clicked, this, &TForm1::AdvGlowButton1Click);
+
+    // The keyboard reaches the address too: Tab after OK, Enter or Space opens it, and while it has the
+    // focus it wears the look it has under the mouse.
+    JvStaticText5->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(AdvGlowButton1, JvStaticText5);
+    connect(JvStaticText5, &StaticText::focusChanged, this, [this](bool in) {
+        if (in)
+            JvStaticText5MouseMove();
+        else
+            JvStarfield1MouseMove();
+    });
+}
+
+// The address loses the focus while the window is torn down, when this part of it is already gone.
+TForm1::~TForm1() {
+    disconnect(JvStaticText5, nullptr, this, nullptr);
 }
 
 void TForm1::showEvent(QShowEvent *event) {
     centreOnScreen(this);
+    // Each opening starts on OK; an address left focused at the last closing loses its focus look.
+    if (focusWidget() == JvStaticText5)
+        JvStarfield1MouseMove();
+    AdvGlowButton1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
 }
 

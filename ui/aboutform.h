@@ -20,6 +20,7 @@ public:
     using LinkOpener = std::function<void(const QUrl &)>;
 
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
 

@@ -134,6 +134,11 @@ void TBPForm::FormActivate() {
         setRightAligned(shots_[i], settings_.topShots[i], 211);
         setRightAligned(times_[i], settings_.topSeconds[i], 257);
         setRightAligned(scores_[i], settings_.topScores[i], 317);
+        // A reader goes through the labels one by one; the place label reads out its whole row.
+        places_[i]->setAccessibleName(QStringLiteral("%1) %2, ходы: %3, время: %4, очки: %5")
+                                          .arg(i + 1)
+                                          .arg(settings_.topNames[i], settings_.topShots[i],
+                                               settings_.topSeconds[i], settings_.topScores[i]));
     }
 }
 

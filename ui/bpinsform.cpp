@@ -25,8 +25,9 @@ TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
     bevel->setGeometry(5, 5, 251, 96);
 
     placedLabel(this, "Label1", QStringLiteral("Вы набрали хорошие очки!"), 15, 15);
-    placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
+    QLabel *prompt = placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
     edit1_ = addField("Edit1", 60, 25, QColor(0, 0, 128));
+    prompt->setBuddy(edit1_); // readers name the field by its prompt
 
     auto *ok = okButton(this, QPoint(180, 115));
     connect(ok, &QPushButton::clicked, this, &TBPInsForm::BitBtn1Click);

@@ -3,9 +3,11 @@
 #include "resources/facelist.h"
 #include "ui/boardaccessible.h"
 #include "ui/resources.h"
+#include "ui/widgets/announcer.h"
 #include "ui/widgets/style.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +39,8 @@ DrawGrid::DrawGrid(const game::Game &game, QWidget *parent)
     // The only control of the main window that takes keys; the menu shortcuts still reach the window.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Игровое поле"));
+    // Beside the board rather than inside it: the board's children are its 50 cells.
+    announcer_ = new Announcer(parent ? parent : this);
 }
 
 QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
@@ -81,6 +85,8 @@ void DrawGrid::paintCells(QPainter &painter) {
 }
 
 void DrawGrid::paintEvent(QPaintEvent *) {
+    // Every change of the board reaches the screen through a paint, so this is where readers hear of it.
+    reportChanges();
     QPainter painter(this);
     // Only the one-pixel column right of the last cell shows the grid's own colour.
     painter.fillRect(game::Game::Columns * game::Game::CellSize, 0, 1, height(), buttonFace());
@@ -163,7 +169,6 @@ void DrawGrid::moveFrame(int dCol, int dRow) {
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
     const int half = game::Game::CellSize / 2;
     emit mouseUp(button, frame_.col * game::Game::CellSize + half, frame_.row * game::Game::CellSize + half);
-    notifyFramedCell(QAccessible::NameChanged);
 }
 
 void DrawGrid::notifyFramedCell(QAccessible::Event type) {
@@ -172,6 +177,75 @@ void DrawGrid::notifyFramedCell(QAccessible::Event type) {
     QAccessibleEvent event(this, type);
     event.setChild(accessibleIndex(frame_.col, frame_.row));
     QAccessible::updateAccessibility(&event);
+}
+
+void DrawGrid::reportChanges() {
+    if (!QAccessible::isActive()) {
+        told_.fill(QString()); // nobody listens; start afresh when someone does
+        return;
+    }
+    // Paints behind a modal window (the names window opening) come before the move is done; the
+    // board tells its news once that window has gone.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window())
+        return;
+    const bool first = told_[0].isEmpty();
+    QList<int> changed;
+    for (int i = 0; i < game::Game::CellCount; ++i) {
+        const game::Cell c = accessibleCell(i);
+        QString now = cellDescription(c.col, c.row);
+        if (now != told_[i]) {
+            told_[i] = std::move(now);
+            changed.append(i);
+        }
+    }
+    const QString summary = changeSummary(changed);
+    if (first)
+        return; // the first paint shows the board as the reader already finds it
+    // Readers that keep names hear of every cell that changed, not only the framed one.
+    for (int i : changed) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(i);
+        QAccessible::updateAccessibility(&event);
+    }
+    // Screen readers pass over name changes of list items, so what the change did is said aloud.
+    announcer_->say(summary);
+}
+
+QString DrawGrid::changeSummary(const QList<int> &changedCells) {
+    QStringList parts;
+    const int framed = frameShown_ ? accessibleIndex(frame_.col, frame_.row) : -1;
+    // A paused board shows only backs: the pause is said, and on resuming the framed card again.
+    if (game_.Paused != toldPaused_) {
+        toldPaused_ = game_.Paused;
+        parts << (game_.Paused ? QStringLiteral("Пауза") : (framed >= 0 ? told_[framed] : QString()));
+    } else if (changedCells.contains(framed)) {
+        parts << told_[framed];
+    }
+    // A move changes one or two cells and both are told; a deal, show all or pause changes many,
+    // of which only the framed cell is worth saying.
+    if (changedCells.size() <= 2 && !game_.Paused)
+        for (int i : changedCells)
+            if (i != framed)
+                parts << told_[i];
+    const game::Status &s = game_.status();
+    std::array<QString, 5> counts{};
+    if (game_.PlayerCount == 1)
+        counts[0] = s.imaginesText;
+    else
+        for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+            counts[p + 1] = s.playerText[p];
+    for (size_t k = 0; k < counts.size(); ++k)
+        if (!counts[k].isEmpty() && counts[k] != toldCounts_[k])
+            parts << counts[k];
+    toldCounts_ = counts;
+    const int turn = game_.PlayerCount > 1 ? s.highlightedPlayer : 0;
+    if (turn >= 1 && turn <= 4 && turn != toldTurn_) {
+        const QString name = game_.Names[turn - 1];
+        parts << QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
+    }
+    toldTurn_ = turn;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(". "));
 }
 
 } // namespace ui

@@ -5,10 +5,13 @@
 #include <QAccessible>
 #include <QPixmap>
 #include <QWidget>
+#include <array>
 
 class QPainter;
 
 namespace ui {
+
+class Announcer;
 
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
 //
@@ -59,13 +62,23 @@ protected:
 private:
     void moveFrame(int dCol, int dRow);
     void releaseOnFrame(game::MouseButton button);
-    // Tells assistive technology about the framed cell: it got the focus, or its picture changed.
+    // Tells assistive technology that the framed cell got the focus.
     void notifyFramedCell(QAccessible::Event event);
+    // Tells assistive technology of every cell whose description changed since it was last told, and
+    // has what the change did said aloud: the cards turned, the pairs found, the player on turn.
+    void reportChanges();
+    QString changeSummary(const QList<int> &changedCells);
 
     const game::Game &game_;
     QPixmap CardBitmap;
     bool frameShown_ = false;
     game::Cell frame_{0, 0};
+    // What assistive technology was last told, by accessible index; empty before the first paint.
+    std::array<QString, game::Game::CellCount> told_{};
+    int toldTurn_ = 0;
+    bool toldPaused_ = false;
+    std::array<QString, 5> toldCounts_{}; // the pairs found: the single-player count, then each player's
+    Announcer *announcer_ = nullptr;
 };
 
 } // namespace ui

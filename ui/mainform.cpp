@@ -27,6 +27,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QShortcut>
 
 namespace ui {
 
@@ -72,6 +73,13 @@ void setBackground(QLabel *label, const QColor &colour) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, colour);
     label->setPalette(pal);
+}
+
+// The yellow of the player on turn, in words for screen readers; the others read as their text.
+void markTurn(QLabel *label, bool onTurn) {
+    const QString name = onTurn ? label->text() + QStringLiteral(", ходит") : QString();
+    if (label->accessibleName() != name)
+        label->setAccessibleName(name);
 }
 
 QAction *separator(QMenu *menu, const char *name) {
@@ -233,6 +241,10 @@ void TMainForm::buildMenu() {
     separator(help1, "N4");
     About1 = help1->addAction(QStringLiteral("О программе..."), this, &TMainForm::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
+
+    // F10 opens the menu bar on its first menu, as on the common Linux desktops.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, bar, [bar, game1] { bar->setActiveAction(game1->menuAction()); });
 }
 
 void TMainForm::FormCreate() {
@@ -257,9 +269,14 @@ void TMainForm::statusChanged() {
     for (int p = 0; p < 4; ++p) {
         setText(lbPlayer[p], s.playerText[p]);
         setBackground(lbPlayer[p], s.highlightedPlayer == p + 1 ? Yellow : buttonFace());
+        markTurn(lbPlayer[p], s.highlightedPlayer == p + 1);
         ProgBarN[p]->setValue(s.playerProgress[p]);
     }
     MultiPanel->setVisible(game_.PlayerCount > 1);
+    // The player panel covers the single-player status; hidden, it is not read out as if shown.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{TimeLabel, ShotsLabel, ScoreLabel, ImaginesLabel, ProgBar})
+        w->setVisible(game_.PlayerCount == 1);
     PausePanel->setVisible(s.pausePanelVisible);
     Pause1->setEnabled(s.pauseEnabled);
     Pause1->setChecked(s.pauseChecked);

@@ -24,8 +24,10 @@ QListWidget *resultList(QWidget *parent, const char *name, QRect geometry) {
     return list;
 }
 
-void addLine(QListWidget *list, const QString &text) {
+// Each line reads out its whole row, the player and the pairs, whichever list a reader is in.
+void addLine(QListWidget *list, const QString &text, const QString &wholeRow) {
     auto *item = new QListWidgetItem(text);
+    item->setData(Qt::AccessibleTextRole, wholeRow);
     item->setSizeHint(QSize(0, LineHeight));
     list->addItem(item);
 }
@@ -47,6 +49,8 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
+    nameList_->setAccessibleName(QStringLiteral("Игрок"));
+    scoreList_->setAccessibleName(QStringLiteral("Пары"));
 
     ok_ = okButton(this, QPoint(127, 115));
     connect(ok_, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
@@ -56,8 +60,9 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
     nameList_->clear();
     scoreList_->clear();
     for (const game::RankEntry &e : ranking) {
-        addLine(nameList_, e.name);
-        addLine(scoreList_, QString::number(e.pairs));
+        const QString wholeRow = e.name + QStringLiteral(", пары: ") + QString::number(e.pairs);
+        addLine(nameList_, e.name, wholeRow);
+        addLine(scoreList_, QString::number(e.pairs), wholeRow);
     }
 }
 

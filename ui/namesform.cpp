@@ -69,6 +69,7 @@ TNamesForm::TNamesForm(QWidget *parent) : QDialog(parent) {
         edit->setMaxLength(10);
         edit->setGeometry(111, tops[i], 86, 21);
         edits_[i] = edit;
+        labels_[i]->setBuddy(edit); // readers name the field by the label beside it
     }
 
     okButton_ = okButton(this, QPoint(131, 195));

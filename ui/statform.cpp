@@ -40,15 +40,20 @@ TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(par
     setupFixedDialog(this, QStringLiteral("Статистика"), QSize(226, 179));
     gradientBackground(this);
 
-    placedLabel(this, "Label1", QStringLiteral("Сыграно игр"), 10, 15);
+    // Each number is named by the label beside it for readers.
+    QLabel *games = placedLabel(this, "Label1", QStringLiteral("Сыграно игр"), 10, 15);
     neGames_ = numberField(this, "neGames", 10);
+    games->setBuddy(neGames_);
     line(this, "Bevel2", 40);
-    placedLabel(this, "Label2", QStringLiteral("Секунд в игре"), 10, 55);
+    QLabel *seconds = placedLabel(this, "Label2", QStringLiteral("Секунд в игре"), 10, 55);
     neSeconds_ = numberField(this, "neSeconds", 50);
-    placedLabel(this, "Label3", QStringLiteral("Ходов в игре"), 10, 80);
+    seconds->setBuddy(neSeconds_);
+    QLabel *shots = placedLabel(this, "Label3", QStringLiteral("Ходов в игре"), 10, 80);
     neShots_ = numberField(this, "neShots", 75);
-    placedLabel(this, "Label4", QStringLiteral("Очков в игре"), 10, 105);
+    shots->setBuddy(neShots_);
+    QLabel *score = placedLabel(this, "Label4", QStringLiteral("Очков в игре"), 10, 105);
     neScore_ = numberField(this, "neScore", 100);
+    score->setBuddy(neScore_);
     line(this, "Bevel1", 130);
 
     auto *reset = resetButton(this, QStringLiteral("&Сбросить"), QRect(10, 145, 79, 25));

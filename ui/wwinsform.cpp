@@ -25,14 +25,16 @@ TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
     bevel->setGeometry(2, 5, 269, 161);
 
     placedLabel(this, "Label1", QStringLiteral("Вы набрали много очков!"), 15, 15);
-    placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
+    QLabel *namePrompt = placedLabel(this, "Label2", QStringLiteral("Пожалуйста, введите ваше имя."), 15, 30);
     edit1_ = addField("Edit1", 60, 25, QColor(0, 0, 128));
+    namePrompt->setBuddy(edit1_); // readers name each field by its prompt
     // The long line was laid out for a narrow face; a wider fallback face is condensed to keep it inside.
     QLabel *wiseWordsPrompt =
         placedLabel(this, "Label3", QStringLiteral("Теперь, пожалуйста, введите Ваши Мудрые Слова."), 7, 100);
     fitTextToWidth(wiseWordsPrompt, 274 - 2 * 7);
     wiseWordsPrompt->adjustSize();
     edit2_ = addField("Edit2", 130, 50, Qt::red);
+    wiseWordsPrompt->setBuddy(edit2_);
 
     auto *ok = okButton(this, QPoint(196, 180));
     connect(ok, &QPushButton::clicked, this, &TWWInsForm::BitBtn1Click);

@@ -1,5 +1,6 @@
 #include "ui/widgets/statictext.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 
@@ -38,6 +39,29 @@ void StaticText::mouseReleaseEvent(QMouseEvent *event) {
     QLabel::mouseReleaseEvent(event);
     if (click)
         emit clicked();
+}
+
+// A text that takes the focus is a link: Enter or Space is its click.
+void StaticText::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            event->accept();
+            emit clicked();
+            return;
+        }
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void StaticText::focusInEvent(QFocusEvent *event) {
+    QLabel::focusInEvent(event);
+    emit focusChanged(true);
+}
+
+void StaticText::focusOutEvent(QFocusEvent *event) {
+    QLabel::focusOutEvent(event);
+    emit focusChanged(false);
 }
 
 } // namespace ui

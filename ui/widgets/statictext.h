@@ -13,11 +13,16 @@ public:
 signals:
     void mouseMoved();
     void clicked();
+    // Keyboard focus arriving (true) or leaving (false), for a text that takes focus.
+    void focusChanged(bool in);
 
 protected:
     void mouseMoveEvent(QMouseEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void focusInEvent(QFocusEvent *) override;
+    void focusOutEvent(QFocusEvent *) override;
 
 private:
     bool pressed_ = false;

@@ -6,6 +6,9 @@ namespace ui {
 
 TitleAnimator::TitleAnimator(QWidget *window, QString title)
     : QObject(window), window_(window), title_(std::move(title)) {
+    // Readers name the window by its whole title, never by the letters the animation shows.
+    if (window)
+        window->setAccessibleName(title_);
     timer_.setInterval(DefaultInterval);
     connect(&timer_, &QTimer::timeout, this, &TitleAnimator::step);
     timer_.start();

@@ -1,0 +1,410 @@
+#!/usr/bin/python3
+"""Plays the game by keyboard over the accessibility bus and checks what a screen reader is told.
+
+Run inside a private session bus on an X display with a window manager (see run.sh). Every wait is
+bounded; a failure names what was awaited and shows the last events received.
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+APP = 'Zapomnik'
+TITLE_CYCLE = 36 * 0.2  # grow 8 steps, blink 20, shrink 8, at 200 ms each
+STATUS_LABEL = re.compile(r'^(Секунды|Всего ходов|Очки|Найдено): ')
+CELL = re.compile(r'^Карта (\d+), ряд (\d+): (рубашкой вверх|убрана|открыта: (.+))$')
+
+
+class Failure(Exception):
+    pass
+
+
+class Heard:
+    """What the program sends over the bus: name changes, announcements, focus."""
+
+    def __init__(self):
+        self.events = []
+        for kind in ('object:property-change:accessible-name', 'object:state-changed:showing',
+                     'object:state-changed:focused', 'window:activate'):
+            pyatspi.Registry.registerEventListener(self._on, kind)
+
+    def _on(self, ev):
+        try:
+            app = ev.source.getApplication()
+            if app is None or app.name != APP:
+                return
+            self.events.append((ev.type, ev.source.getRole(), ev.source.name, ev.detail1, ev.source))
+        except Exception:  # an object that went away meanwhile
+            pass
+
+    def mark(self):
+        return len(self.events)
+
+    def since(self, mark):
+        return self.events[mark:]
+
+    def names_since(self, mark):
+        return [(role, name) for kind, role, name, _, _ in self.since(mark)
+                if kind == 'object:property-change:accessible-name']
+
+    def announcements_since(self, mark):
+        return [name for kind, role, name, shown, _ in self.since(mark)
+                if kind == 'object:state-changed:showing' and role == pyatspi.ROLE_NOTIFICATION and shown]
+
+    def focus_since(self, mark):
+        return [(role, name) for kind, role, name, on, _ in self.since(mark)
+                if kind == 'object:state-changed:focused' and on]
+
+    def tail(self, n=25):
+        return '\n'.join(f'    {k} {r.value_nick} {name!r} {d}' for k, r, name, d, _ in self.events[-n:])
+
+
+class Session:
+    def __init__(self, program):
+        self.heard = Heard()
+        self.titles = []  # (what the reader calls the window, what the window system shows)
+        self.first_sample = None
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
+        self.game = subprocess.Popen([program], env=env)
+        self.app = self.frame = self.board = self.window_id = None
+
+    # --- waiting -------------------------------------------------------------------------------------
+    def pump(self, seconds):
+        end = time.monotonic() + seconds
+        ctx = GLib.MainContext.default()
+        while time.monotonic() < end:
+            while ctx.pending():
+                ctx.iteration(False)
+            self.sample_title()
+            time.sleep(0.02)
+
+    def wait_for(self, what, condition, timeout=10.0):
+        end = time.monotonic() + timeout
+        error = None
+        while True:
+            try:
+                result = condition()
+            except Exception as e:  # an object that went away while being looked at
+                result, error = None, e
+            if result:
+                return result
+            if time.monotonic() > end:
+                raise Failure(f'timed out after {timeout:.0f} s waiting for {what}\n'
+                              + (f'  last error: {error!r}\n' if error else '')
+                              + f'  last events:\n{self.heard.tail()}')
+            if self.game.poll() is not None:
+                raise Failure(f'the game ended (status {self.game.returncode}) while waiting for {what}')
+            self.pump(0.05)
+
+    def sample_title(self):
+        if not self.frame or not self.window_id:
+            return
+        now = time.monotonic()
+        if self.titles and now - self.titles[-1][0] < 0.08:
+            return
+        try:
+            name = self.frame.name
+            shown = subprocess.run(['xdotool', 'getwindowname', self.window_id], capture_output=True,
+                                   text=True, timeout=5).stdout.rstrip('\n')
+        except Exception:
+            return
+        if self.first_sample is None:
+            self.first_sample = now
+        self.titles.append((now, name, shown))
+
+    # --- finding -------------------------------------------------------------------------------------
+    def find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            a = desktop.getChildAtIndex(i)
+            if a is not None and a.name == APP:
+                return a
+        return None
+
+    @staticmethod
+    def find(root, role, name=None, match=None):
+        def ok(o):
+            return (o is not None and o.getRole() == role and (name is None or o.name == name)
+                    and (match is None or match(o)))
+        return pyatspi.findDescendant(root, ok, breadth_first=True)
+
+    @staticmethod
+    def find_all(root, role):
+        return pyatspi.findAllDescendants(root, lambda o: o is not None and o.getRole() == role)
+
+    @staticmethod
+    def showing(o):
+        return o.getState().contains(pyatspi.STATE_SHOWING)
+
+    def dialog(self, title):
+        return self.find(self.app, pyatspi.ROLE_DIALOG, title, self.showing)
+
+    def key(self, *keys):
+        subprocess.run(['xdotool', 'key', '--delay', '60', *keys], check=True, timeout=10)
+
+    # --- start ---------------------------------------------------------------------------------------
+    def start(self):
+        self.app = self.wait_for('the game on the accessibility bus', self.find_app, 30)
+        self.frame = self.wait_for('the main window', lambda: self.find(
+            self.app, pyatspi.ROLE_FRAME, match=self.showing), 20)
+        self.board = self.wait_for('the board', lambda: self.find(self.frame, pyatspi.ROLE_LIST, 'Игровое поле'))
+        wid = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--pid', str(self.game.pid)],
+                             capture_output=True, text=True, timeout=20).stdout.split()
+        if not wid:
+            raise Failure('the main window did not reach the screen')
+        self.window_id = wid[-1]
+        subprocess.run(['xdotool', 'windowactivate', '--sync', self.window_id], timeout=10)
+        self.wait_for('the board to have the focus',
+                      lambda: self.board.getState().contains(pyatspi.STATE_FOCUSED), 10)
+
+    def stop(self):
+        """Ends the game as a logout does; returns its exit status, 0 unless something went wrong."""
+        if self.game.poll() is None:
+            self.game.terminate()  # the game closes its window and saves, as on a logout
+            try:
+                self.game.wait(30)
+            except subprocess.TimeoutExpired:
+                self.game.kill()
+                self.game.wait()
+        return self.game.returncode
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def cell_name(col, row, state):
+    return f'Карта {col}, ряд {row}: {state}'
+
+
+def opened(s, mark, col, row):
+    """Waits for the reader to be told that card (col, row) lies face up; returns its picture's name."""
+    prefix = cell_name(col, row, 'открыта: ')
+    said = s.wait_for(f'an announcement of card {col}, row {row} opened',
+                      lambda: [a for a in s.heard.announcements_since(mark) if a.startswith(prefix)])
+    named = [n for r, n in s.heard.names_since(mark) if r == pyatspi.ROLE_LIST_ITEM and n.startswith(prefix)]
+    check(named, f'no name change of the list item for card {col}, row {row}; heard {s.heard.names_since(mark)}')
+    face = CELL.match(named[-1]).group(4)
+    check(face and face.strip(), f'card {col}, row {row} was opened without a picture name: {named[-1]!r}')
+    check(said[-1].split('. ')[0] == named[-1], f'announced {said[-1]!r}, but the item is named {named[-1]!r}')
+    return face
+
+
+def open_framed(s, col, row):
+    mark = s.heard.mark()
+    s.key('space')
+    return opened(s, mark, col, row)
+
+
+def move_frame(s, key, col, row):
+    mark = s.heard.mark()
+    s.key(key)
+    s.wait_for(f'the focus on card {col}, row {row}', lambda: [
+        n for r, n in s.heard.focus_since(mark) if r == pyatspi.ROLE_LIST_ITEM and
+        n.startswith(cell_name(col, row, ''))])
+
+
+def turn_back(s, cells):
+    """Backspace: every given card must be renamed, face down or taken off, and the change said."""
+    mark = s.heard.mark()
+    s.key('BackSpace')
+    wanted = [cell_name(c, r, state) for c, r, state in cells]
+    s.wait_for(f'name changes {wanted}', lambda: all(
+        (pyatspi.ROLE_LIST_ITEM, w) in s.heard.names_since(mark) for w in wanted))
+    s.wait_for('the cards turned back to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if all(w in a for w in wanted)])
+    for c, r, state in cells:
+        item = s.board.getChildAtIndex((r - 1) * 10 + (c - 1))
+        check(item.name == cell_name(c, r, state), f'card {c}, row {r} is still named {item.name!r}')
+    return mark
+
+
+def scenario_cards(s):
+    """Opening two cards, turning them back with Backspace and dealing anew with F2 are all told."""
+    move_frame(s, 'Right', 1, 1)  # the first arrow shows the frame on the first card
+    face1 = open_framed(s, 1, 1)
+    move_frame(s, 'Right', 2, 1)
+    face2 = open_framed(s, 2, 1)
+    state = 'убрана' if face1 == face2 else 'рубашкой вверх'
+    # The first card is not framed: a reader that keeps names must hear of it too.
+    turn_back(s, [(2, 1, state), (1, 1, state)])
+    print(f'ok - cards opened by keyboard are heard with their pictures ({face1}, {face2}); Backspace is heard')
+
+    col = 1
+    move_frame(s, 'Left', 1, 1)
+    if face1 == face2:
+        move_frame(s, 'Right', 2, 1)
+        move_frame(s, 'Right', 3, 1)
+        col = 3
+    again = open_framed(s, col, 1)
+    if col == 1:
+        check(again == face1, f'card 1, row 1 showed {face1!r} and now {again!r}')
+    # F3 pauses: the board shows only backs, which is said, and resuming says the framed card again.
+    mark = s.heard.mark()
+    s.key('F3')
+    s.wait_for('the pause to be said', lambda: 'Пауза' in s.heard.announcements_since(mark))
+    framed = s.board.getChildAtIndex(col - 1)
+    check(framed.name == cell_name(col, 1, 'рубашкой вверх'), f'a paused board tells {framed.name!r}')
+    mark = s.heard.mark()
+    s.key('F3')
+    s.wait_for('the framed card to be said on resuming', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith(cell_name(col, 1, 'открыта: ' + again))])
+    mark = s.heard.mark()
+    s.key('F2')
+    s.wait_for('the open card to be renamed face down after F2', lambda: (
+        pyatspi.ROLE_LIST_ITEM, cell_name(col, 1, 'рубашкой вверх')) in s.heard.names_since(mark))
+    print('ok - the pause and the resuming are said; a new deal renames the open card face down')
+    return col
+
+
+def scenario_quick_keys(s, col):
+    """Keys faster than a reader listens: each notice still says its own news when looked at late."""
+    mark = s.heard.mark()
+    s.key('space', 'Right', 'space', 'BackSpace')  # nothing is received until all four are in
+    said = s.wait_for('three notices', lambda: len(s.heard.announcements_since(mark)) >= 3 and
+                      s.heard.announcements_since(mark))
+    check(said[0].startswith(cell_name(col, 1, 'открыта: ')) and
+          said[1].startswith(cell_name(col + 1, 1, 'открыта: ')) and
+          cell_name(col, 1, '') in said[2] and cell_name(col + 1, 1, '') in said[2] and 'открыта' not in said[2],
+          f'the notices read {said}')
+    print('ok - quick keys: every notice keeps its own news')
+    return col + 1
+
+
+def menu_path(s, first_key, steps):
+    """Opens the menu bar with `first_key` and walks it by keyboard to each named item in turn."""
+    mark = s.heard.mark()
+    s.key(first_key)
+    for name, key in steps:
+        for _ in range(8):
+            focused = [n for r, n in s.heard.focus_since(mark) if r in (
+                pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU, pyatspi.ROLE_CHECK_MENU_ITEM,
+                pyatspi.ROLE_RADIO_MENU_ITEM)]
+            if focused and focused[-1] == name:
+                break
+            mark = s.heard.mark()
+            s.key(key)
+            s.pump(0.25)
+        else:
+            raise Failure(f'could not reach the menu item {name!r} by keyboard\n  last events:\n{s.heard.tail()}')
+        mark = s.heard.mark()
+
+
+def scenario_statistics_and_table(s):
+    """F10 opens the menu bar; the statistics numbers and the best players' rows are named."""
+    menu_path(s, 'F10', [('Новая', 'Down'), ('Статистика', 'Down')])
+    s.key('Return')
+    stats = s.wait_for('the statistics window', lambda: s.dialog('Статистика'))
+    spins = sorted(s.find_all(stats, pyatspi.ROLE_SPIN_BUTTON), key=lambda o: o.queryComponent().getPosition(0)[1])
+    names = [o.name for o in spins]
+    check(names == ['Сыграно игр', 'Секунд в игре', 'Ходов в игре', 'Очков в игре'],
+          f'the statistics fields are named {names}')
+    s.key('Escape')
+    s.wait_for('the statistics window to close', lambda: not s.dialog('Статистика'))
+
+    menu_path(s, 'F10', [('Новая', 'Down'), ('Лучшие игроки', 'Down')])
+    s.key('Return')
+    table = s.wait_for('the best players window', lambda: s.dialog('Лучшие игроки'))
+    rows = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
+    expected = [f'{k}) Нет имени, ходы: 0, время: 0, очки: 0' for k in range(1, 6)]
+    check(rows == expected, f'the best players table reads {rows}')
+    s.key('Escape')
+    s.wait_for('the best players window to close', lambda: not s.dialog('Лучшие игроки'))
+    print('ok - F10 opens the menu; statistics numbers and the best players rows are named')
+
+
+def scenario_two_players(s, col):
+    """The names window's fields, the hidden single-player status and the change of turn."""
+    menu_path(s, 'F10', [('Звук', 'Right'), ('Игроки', 'Down'), ('Один', 'Right'), ('Два', 'Down')])
+    s.key('Return')
+    s.wait_for('the question before a new game', lambda: s.find(
+        s.app, pyatspi.ROLE_LABEL, 'Начать новую игру?', s.showing))
+    s.key('Return')
+    names = s.wait_for('the names window', lambda: s.dialog('Имена'))
+    fields = sorted(s.find_all(names, pyatspi.ROLE_TEXT), key=lambda o: o.queryComponent().getPosition(0)[1])
+    check([f.name for f in fields] == ['Первый игрок', 'Второй игрок', 'Третий игрок', 'Четвертый игрок'],
+          f'the names window fields are named {[f.name for f in fields]}')
+    print('ok - the names window fields have their labels\' names')
+    mark = s.heard.mark()
+    s.key('Return')
+    s.wait_for('the names window to close', lambda: not s.dialog('Имена'))
+    # The new game is told with the names just confirmed, not with what the panel showed before.
+    s.wait_for('the players and the first turn to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a == 'Один: 0. Два: 0. Ходит Один'])
+
+    status = s.wait_for('the single-player status labels', lambda: [
+        o for o in s.find_all(s.frame, pyatspi.ROLE_LABEL) if STATUS_LABEL.match(o.name)])
+    check(len({STATUS_LABEL.match(o.name).group(1) for o in status}) == 4,
+          f'expected the four status labels, found {[o.name for o in status]}')
+    shown = [o.name for o in status if s.showing(o)]
+    check(not shown, f'covered by the player panel, yet reported as showing: {shown}')
+    players = s.wait_for('the player panel', lambda: [
+        o for o in s.find_all(s.frame, pyatspi.ROLE_LABEL) if s.showing(o) and
+        re.match(r'^(Один|Два): \d+', o.name)])
+    on_turn = [o.name for o in players if o.name.endswith(', ходит')]
+    check(on_turn == ['Один: 0, ходит'], f'player labels read {[o.name for o in players]}')
+    print('ok - hidden status labels are not showing; the player on turn is named')
+
+    # Open two cards at a time until they differ; then Backspace passes the turn.
+    move_frame(s, 'Down', col, 2)
+    for col in range(col, col + 6, 2):
+        face_a = open_framed(s, col, 2)
+        move_frame(s, 'Right', col + 1, 2)
+        face_b = open_framed(s, col + 1, 2)
+        if face_a != face_b:
+            mark = turn_back(s, [(col + 1, 2, 'рубашкой вверх'), (col, 2, 'рубашкой вверх')])
+            s.wait_for('the turn to pass to the second player', lambda: (
+                pyatspi.ROLE_LABEL, 'Два: 0, ходит') in s.heard.names_since(mark))
+            s.wait_for('the change of turn to be said', lambda: [
+                a for a in s.heard.announcements_since(mark) if 'Ходит Два' in a])
+            on_turn = [o.name for o in players if o.name.endswith(', ходит')]
+            check(on_turn == ['Два: 0, ходит'], f'after the turn passed the player labels read '
+                  f'{[o.name for o in players]}')
+            print('ok - the change of turn is heard')
+            return
+        turn_back(s, [(col + 1, 2, 'убрана'), (col, 2, 'убрана')])
+        move_frame(s, 'Right', col + 2, 2)
+    raise Failure('three pairs in a row: could not see the turn pass')
+
+
+def scenario_title(s):
+    """The window is called Zapomnik over a whole cycle of the caption's animation."""
+    if s.first_sample is None:
+        s.sample_title()
+    s.pump(max(0.0, s.first_sample + TITLE_CYCLE + 0.5 - time.monotonic()))
+    names = {name for _, name, _ in s.titles}
+    shown = {title for _, _, title in s.titles}
+    check(names == {APP}, f'the window was called {sorted(names)}')
+    check(s.titles[-1][0] - s.titles[0][0] >= TITLE_CYCLE, 'the title was not watched for a whole cycle')
+    # Only worth anything if the caption really moved meanwhile.
+    check(APP in shown and any(t != APP for t in shown), f'the caption did not animate: {sorted(shown)}')
+    print(f'ok - the window is called {APP} while the caption shows {len(shown)} different texts')
+
+
+def main():
+    s = Session(sys.argv[1])
+    try:
+        s.start()
+        col = scenario_cards(s)
+        col = scenario_quick_keys(s, col)
+        scenario_statistics_and_table(s)
+        scenario_two_players(s, col)
+        scenario_title(s)
+    except Failure as f:
+        print(f'FAIL - {f}', file=sys.stderr)
+        s.stop()
+        return 1
+    status = s.stop()
+    if status != 0:  # a sanitizer's report or a crash while closing
+        print(f'FAIL - the game ended with status {status}', file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

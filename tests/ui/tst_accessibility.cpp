@@ -1,0 +1,250 @@
+// What assistive technology finds in the windows: names, rows, the player on turn, and the keys that
+// reach the menu bar and the about window's address. The bus itself is checked by tests/a11y.
+#include "ui/aboutform.h"
+#include "ui/bpform.h"
+#include "ui/bpinsform.h"
+#include "ui/drawgrid.h"
+#include "ui/mainform.h"
+#include "ui/multiendform.h"
+#include "ui/namesform.h"
+#include "ui/recordsui.h"
+#include "ui/startup.h"
+#include "ui/statform.h"
+#include "ui/support/modal.h"
+#include "ui/widgets/statictext.h"
+#include "ui/widgets/titleanimator.h"
+#include "ui/wwinsform.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QtTest>
+#include <functional>
+
+using ui::Program;
+
+namespace {
+
+QString accessibleName(QObject *o) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ui::initApplication(*qApp); }
+    void init() { program = std::make_unique<Program>(); }
+    void cleanup() { program.reset(); }
+
+    void fieldsAreNamedByTheirLabels_data();
+    void fieldsAreNamedByTheirLabels();
+    void windowKeepsItsNameWhileTheCaptionAnimates();
+    void tablesReadAsRows();
+    void playerOnTurnIsNamedAndCoveredStatusHidden();
+    void f10OpensTheMenuBar();
+    void addressIsReachedAndOpenedByKeyboard();
+
+private:
+    std::unique_ptr<Program> program;
+};
+
+using WindowOf = std::function<QWidget *(Program &)>;
+Q_DECLARE_METATYPE(WindowOf)
+
+void AccessibilityTest::fieldsAreNamedByTheirLabels_data() {
+    QTest::addColumn<WindowOf>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    const WindowOf names = [](Program &p) -> QWidget * { return p.NamesForm; };
+    const WindowOf places = [](Program &p) -> QWidget * { return p.Records->bpInsForm(); };
+    const WindowOf champion = [](Program &p) -> QWidget * { return p.Records->wwInsForm(); };
+    const WindowOf stats = [](Program &p) -> QWidget * { return p.Records->statForm(); };
+    QTest::newRow("names 1") << names << "Edit1"
+                             << "Первый игрок";
+    QTest::newRow("names 2") << names << "Edit2"
+                             << "Второй игрок";
+    QTest::newRow("names 3") << names << "Edit3"
+                             << "Третий игрок";
+    QTest::newRow("names 4") << names << "Edit4"
+                             << "Четвертый игрок";
+    QTest::newRow("places name") << places << "Edit1"
+                                 << "Пожалуйста, введите ваше имя.";
+    QTest::newRow("champion name") << champion << "Edit1"
+                                   << "Пожалуйста, введите ваше имя.";
+    QTest::newRow("champion words") << champion << "Edit2"
+                                    << "Теперь, пожалуйста, введите Ваши Мудрые Слова.";
+    QTest::newRow("games") << stats << "neGames"
+                           << "Сыграно игр";
+    QTest::newRow("seconds") << stats << "neSeconds"
+                             << "Секунд в игре";
+    QTest::newRow("moves") << stats << "neShots"
+                           << "Ходов в игре";
+    QTest::newRow("points") << stats << "neScore"
+                            << "Очков в игре";
+}
+
+void AccessibilityTest::fieldsAreNamedByTheirLabels() {
+    QFETCH(WindowOf, window);
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QWidget *w = window(*program);
+    QVERIFY(w);
+    QWidget *f = w->findChild<QWidget *>(field);
+    QVERIFY2(f, qPrintable(field));
+    QCOMPARE(accessibleName(f), name);
+}
+
+void AccessibilityTest::windowKeepsItsNameWhileTheCaptionAnimates() {
+    ui::TMainForm *main = program->MainForm;
+    auto *title = main->findChild<ui::TitleAnimator *>();
+    QVERIFY(title);
+    QSet<QString> captions;
+    // Somewhat more than a whole cycle: grow, blink and shrink.
+    for (int i = 0; i < 40; ++i) {
+        title->step();
+        captions.insert(main->windowTitle());
+        QCOMPARE(accessibleName(main), QStringLiteral("Zapomnik"));
+    }
+    QVERIFY2(captions.size() > 5, "the caption did not animate");
+}
+
+void AccessibilityTest::tablesReadAsRows() {
+    records::Settings &s = program->MainForm->settings();
+    s.topNames[1] = QStringLiteral("Иван");
+    s.topShots[1] = QStringLiteral("40");
+    s.topSeconds[1] = QStringLiteral("76");
+    s.topScores[1] = QStringLiteral("3289");
+    ui::TBPForm *table = program->Records->bpForm();
+    table->FormActivate();
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("o2")),
+             QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289"));
+
+    ui::TMultiEndForm *results = program->MultiEndForm;
+    results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
+    for (const char *name : {"NameList", "ScoreList"}) {
+        auto *list = results->findChild<QListWidget *>(name);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(iface);
+        QStringList rows;
+        for (int i = 0; i < iface->childCount(); ++i)
+            if (iface->child(i)->role() == QAccessible::ListItem)
+                rows << iface->child(i)->text(QAccessible::Name);
+        QCOMPARE(rows, (QStringList{"Два, пары: 12", "Один, пары: 3"}));
+    }
+    QCOMPARE(accessibleName(results->findChild<QListWidget *>("NameList")), QStringLiteral("Игрок"));
+    QCOMPARE(accessibleName(results->findChild<QListWidget *>("ScoreList")), QStringLiteral("Пары"));
+}
+
+void AccessibilityTest::playerOnTurnIsNamedAndCoveredStatusHidden() {
+    ui::TMainForm *main = program->MainForm;
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    const QList<QWidget *> status = {
+        main->findChild<QLabel *>("TimeLabel"), main->findChild<QLabel *>("ShotsLabel"),
+        main->findChild<QLabel *>("ScoreLabel"), main->findChild<QLabel *>("ImaginesLabel"),
+        main->findChild<QProgressBar *>("ProgBar")};
+    auto hidden = [&] {
+        QStringList shown;
+        for (QWidget *w : status)
+            if (!QAccessible::queryAccessibleInterface(w)->state().invisible)
+                shown << w->objectName();
+        return shown;
+    };
+    QCOMPARE(hidden().size(), status.size()); // all shown in single-player mode
+
+    main->game().setPlayerCount(2);
+    testsupport::onNextModal([](QWidget *w) { testsupport::pressButton(w, "OK"); });
+    main->New1Click();
+    QCOMPARE(hidden(), QStringList());
+    QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0, ходит"));
+    QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer2")), QStringLiteral("Два: 0"));
+    QCOMPARE(main->findChild<QLabel *>("lbPlayer1")->text(), QStringLiteral("Один: 0")); // the caption stays
+    // Hidden under the player panel or not, the window looks the same.
+    QWidget *client = main->centralWidget();
+    const QImage hiddenLook = client->grab().toImage();
+    for (QWidget *w : status)
+        w->show();
+    QCOMPARE(client->grab().toImage(), hiddenLook);
+    for (QWidget *w : status)
+        w->hide();
+
+    // Two different faces opened and turned back pass the turn.
+    game::Game &g = main->game();
+    g.Cards[0] = 1;
+    g.Cards[1] = 2;
+    g.DrawGrid1MouseUp(game::MouseButton::Left, 10, 10);
+    g.DrawGrid1MouseUp(game::MouseButton::Left, 10, 64);
+    g.DrawGrid1MouseUp(game::MouseButton::Right, 10, 64);
+    QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0"));
+    QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer2")), QStringLiteral("Два: 0, ходит"));
+
+    main->game().setPlayerCount(1);
+    main->New1Click();
+    QCOMPARE(hidden().size(), status.size());
+}
+
+void AccessibilityTest::f10OpensTheMenuBar() {
+    ui::TMainForm *main = program->MainForm;
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto *game = main->findChild<QMenu *>("Game1");
+    QVERIFY(game);
+    QVERIFY(!game->isVisible());
+    QTest::keyClick(main->board(), Qt::Key_F10);
+    QTRY_VERIFY_WITH_TIMEOUT(game->isVisible(), 2000);
+    QCOMPARE(main->menuBar()->activeAction(), game->menuAction());
+    QTest::keyClick(game, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!game->isVisible(), 2000);
+}
+
+void AccessibilityTest::addressIsReachedAndOpenedByKeyboard() {
+    ui::TForm1 *about = program->Form1;
+    QList<QUrl> opened;
+    about->setLinkOpener([&](const QUrl &url) { opened << url; });
+    auto *address = about->findChild<ui::StaticText *>("JvStaticText5");
+    auto *ok = about->findChild<QWidget *>("AdvGlowButton1");
+    QVERIFY(address && ok);
+    QVERIFY(!address->font().underline());
+    about->show();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QCOMPARE(QApplication::focusWidget(), ok); // OK keeps the first focus
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), address);
+    QVERIFY(address->font().underline()); // the look it has under the mouse
+    QVERIFY(address->font().bold());
+    QTest::keyClick(address, Qt::Key_Return);
+    QTest::keyClick(address, Qt::Key_Space);
+    const QUrl mail(QStringLiteral("mailto:") + ui::TForm1::ContactAddress);
+    QCOMPARE(opened, (QList<QUrl>{mail, mail}));
+    QVERIFY(about->isVisible()); // the window stays, as after a click
+
+    QTest::keyClick(address, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(!address->font().underline());
+    QVERIFY(address->font().bold());
+
+    // Closed with the focus on the address, the window opens again on OK with the address plain.
+    QTest::keyClick(ok, Qt::Key_Tab);
+    QVERIFY(address->font().underline());
+    about->close();
+    about->show();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(!address->font().underline());
+    about->close();
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
