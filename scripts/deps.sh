@@ -14,4 +14,4 @@ install_missing() {
 }
 
 # What building and running the game needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev qt6-multimedia-dev libgl-dev fonts-dejavu-core fonts-liberation)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libpulse-dev pkg-config libgl-dev fonts-dejavu-core fonts-liberation)

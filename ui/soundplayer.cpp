@@ -1,13 +1,151 @@
 #include "ui/soundplayer.h"
 
+#include "ui/wavfile.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSoundEffect>
-#include <QUrl>
+
+#include <pulse/simple.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <thread>
 
 namespace ui {
+
+namespace {
+
+// Larger files are not the game's sounds; reading them would only cost memory.
+constexpr qint64 MaxSoundFileBytes = 16 * 1024 * 1024;
+
+// The server holds this much ahead of the speaker: enough to ride over a busy moment, short enough that
+// a new sound cuts the old one off at once and the end of a sound is reached soon after it is heard.
+constexpr pa_usec_t BufferUs = 80 * 1000;
+constexpr pa_usec_t WriteUs = 10 * 1000;
+
+struct Request {
+    PcmSound sound;
+    QByteArray name;
+};
+
+// What the game and the playing thread share. Held by both, so a thread that outlives the player (a
+// server that stopped answering) never touches freed memory.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Request> next;
+    quint64 generation = 0; // bumped by every new sound and every stop
+    bool quit = false;
+    bool finished = false;
+    std::condition_variable done;
+
+    bool superseded(quint64 mine) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return quit || generation != mine;
+    }
+};
+
+void playOne(Shared &shared, const Request &request, quint64 generation) {
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = request.sound.sampleRate;
+    spec.channels = quint8(request.sound.channels);
+    pa_buffer_attr attr{};
+    attr.maxlength = quint32(-1);
+    attr.tlength = quint32(pa_usec_to_bytes(BufferUs, &spec));
+    attr.prebuf = quint32(-1);
+    attr.minreq = quint32(-1);
+    attr.fragsize = quint32(-1);
+    int error = 0;
+    pa_simple *stream = pa_simple_new(nullptr, "Zapomnik", PA_STREAM_PLAYBACK, nullptr,
+                                      request.name.constData(), &spec, nullptr, &attr, &error);
+    if (!stream)
+        return; // no server, or it refused: the sounds are silent
+    const QByteArray &samples = request.sound.samples;
+    const int frame = request.sound.frameBytes();
+    const qint64 chunk = qMax<qint64>(frame, qint64(pa_usec_to_bytes(WriteUs, &spec)) / frame * frame);
+    bool cut = false;
+    for (qint64 at = 0; at < samples.size(); at += chunk) {
+        if ((cut = shared.superseded(generation)))
+            break;
+        if (pa_simple_write(stream, samples.constData() + at, size_t(qMin(chunk, samples.size() - at)),
+                            &error) < 0)
+            break;
+    }
+    if (cut || shared.superseded(generation))
+        pa_simple_flush(stream, &error);
+    else
+        pa_simple_drain(stream, &error);
+    pa_simple_free(stream);
+}
+
+void run(const std::shared_ptr<Shared> &shared) {
+    pthread_setname_np(pthread_self(), "zapomnik-sound");
+    for (;;) {
+        Request request;
+        quint64 generation = 0;
+        {
+            std::unique_lock<std::mutex> lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->quit || shared->next; });
+            if (shared->quit)
+                break;
+            request = std::move(*shared->next);
+            shared->next.reset();
+            generation = shared->generation;
+        }
+        playOne(*shared, request, generation);
+    }
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->finished = true;
+    shared->done.notify_all();
+}
+
+} // namespace
+
+// The one thread that talks to the sound server. It sleeps while no sound plays.
+class SoundOutput {
+public:
+    SoundOutput() : shared_(std::make_shared<Shared>()), thread_(run, shared_) {}
+
+    ~SoundOutput() {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        shared_->quit = true;
+        shared_->next.reset();
+        shared_->wake.notify_all();
+        // A sound being cut off ends within a write; only a server that stopped answering keeps the
+        // thread longer, and the game must not wait for it to close.
+        const bool ended =
+            shared_->done.wait_for(lock, std::chrono::seconds(2), [this] { return shared_->finished; });
+        lock.unlock();
+        if (ended)
+            thread_.join();
+        else
+            thread_.detach();
+    }
+
+    void submit(Request request) {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->next = std::move(request);
+        ++shared_->generation;
+        shared_->wake.notify_all();
+    }
+
+    void stop() {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->next.reset();
+        ++shared_->generation;
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
 
 SoundPlayer::SoundPlayer(QObject *parent) : SoundPlayer(soundDirectory(), parent) {}
 
@@ -48,32 +186,22 @@ void SoundPlayer::beep() {
 }
 
 void SoundPlayer::startFile(game::Sound sound, const QString &path) {
-    QSoundEffect *&effect = effects_[size_t(sound)];
-    if (!effect) {
-        effect = new QSoundEffect(this);
-        connect(effect, &QSoundEffect::statusChanged, this, [this, sound] { onStatusChanged(sound); });
-        effect->setSource(QUrl::fromLocalFile(path));
-    }
-    current_ = effect;
-    if (effect->status() == QSoundEffect::Error) {
+    QFile file(path);
+    std::optional<PcmSound> pcm;
+    if (file.size() <= MaxSoundFileBytes && file.open(QIODevice::ReadOnly))
+        pcm = parseWav(file.read(MaxSoundFileBytes + 1));
+    if (!pcm) {
         beep();
         return;
     }
-    // While the file still loads, play() is remembered and starts once it is ready.
-    effect->play();
+    if (!output_)
+        output_ = std::make_unique<SoundOutput>();
+    output_->submit(Request{std::move(*pcm), game::soundFileName(sound).toUtf8()});
 }
 
 void SoundPlayer::stopCurrent() {
-    if (current_)
-        current_->stop();
-    current_ = nullptr;
-}
-
-void SoundPlayer::onStatusChanged(game::Sound sound) {
-    QSoundEffect *effect = effects_[size_t(sound)];
-    // Only the sound that was asked for last may beep; an older one failing later stays quiet.
-    if (effect == current_ && effect->status() == QSoundEffect::Error)
-        beep();
+    if (output_)
+        output_->stop();
 }
 
 } // namespace ui
