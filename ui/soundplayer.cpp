@@ -24,10 +24,8 @@ namespace {
 // Larger files are not the game's sounds; reading them would only cost memory.
 constexpr qint64 MaxSoundFileBytes = 16 * 1024 * 1024;
 
-// The server holds this much ahead of the speaker: enough to ride over a busy moment, short enough that
-// a new sound cuts the old one off at once and the end of a sound is reached soon after it is heard.
-constexpr pa_usec_t BufferUs = 80 * 1000;
-constexpr pa_usec_t WriteUs = 10 * 1000;
+// The most the server is given ahead of the speaker; the game's sounds are shorter.
+constexpr pa_usec_t MaxAheadUs = 4 * 1000 * 1000;
 
 struct Request {
     PcmSound sound;
@@ -49,16 +47,28 @@ struct Shared {
         std::lock_guard<std::mutex> lock(mutex);
         return quit || generation != mine;
     }
+
+    // Sleeps for at most `us`, waking early for a new sound or a stop; says whether one came.
+    bool sleepUnlessSuperseded(quint64 mine, pa_usec_t us) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return wake.wait_for(lock, std::chrono::microseconds(us), [&] { return quit || generation != mine; });
+    }
 };
 
 void playOne(Shared &shared, const Request &request, quint64 generation) {
+    const QByteArray &samples = request.sound.samples;
+    const int frame = request.sound.frameBytes();
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_S16LE;
     spec.rate = request.sound.sampleRate;
     spec.channels = quint8(request.sound.channels);
+    // The whole of a short sound goes to the server at once, so no write ever waits for it and a new
+    // sound can cut this one off at any moment; a long file goes in pieces of that size.
+    const qint64 piece =
+        qMin<qint64>(samples.size(), qint64(pa_usec_to_bytes(MaxAheadUs, &spec)) / frame * frame);
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
-    attr.tlength = quint32(pa_usec_to_bytes(BufferUs, &spec));
+    attr.tlength = quint32(piece);
     attr.prebuf = quint32(-1);
     attr.minreq = quint32(-1);
     attr.fragsize = quint32(-1);
@@ -67,18 +77,19 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
                                       request.name.constData(), &spec, nullptr, &attr, &error);
     if (!stream)
         return; // no server, or it refused: the sounds are silent
-    const QByteArray &samples = request.sound.samples;
-    const int frame = request.sound.frameBytes();
-    const qint64 chunk = qMax<qint64>(frame, qint64(pa_usec_to_bytes(WriteUs, &spec)) / frame * frame);
     bool cut = false;
-    for (qint64 at = 0; at < samples.size(); at += chunk) {
+    for (qint64 at = 0; at < samples.size(); at += piece) {
         if ((cut = shared.superseded(generation)))
             break;
-        if (pa_simple_write(stream, samples.constData() + at, size_t(qMin(chunk, samples.size() - at)),
+        if (pa_simple_write(stream, samples.constData() + at, size_t(qMin(piece, samples.size() - at)),
                             &error) < 0)
             break;
     }
-    if (cut || shared.superseded(generation))
+    // Wait for the end where a new sound can interrupt the wait, then for whatever is left.
+    const pa_usec_t left = cut ? 0 : pa_simple_get_latency(stream, &error);
+    if (!cut && left != pa_usec_t(-1))
+        cut = shared.sleepUnlessSuperseded(generation, qMin(left, MaxAheadUs));
+    if (cut)
         pa_simple_flush(stream, &error);
     else
         pa_simple_drain(stream, &error);
