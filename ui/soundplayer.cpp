@@ -78,17 +78,21 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     if (!stream)
         return; // no server, or it refused: the sounds are silent
     bool cut = false;
-    for (qint64 at = 0; at < samples.size(); at += piece) {
+    for (qint64 at = 0; at < samples.size() && !cut; at += piece) {
         if ((cut = shared.superseded(generation)))
             break;
         if (pa_simple_write(stream, samples.constData() + at, size_t(qMin(piece, samples.size() - at)),
-                            &error) < 0)
-            break;
+                            &error) < 0) {
+            pa_simple_free(stream); // the server went away
+            return;
+        }
     }
-    // Wait for the end where a new sound can interrupt the wait, then for whatever is left.
-    const pa_usec_t left = cut ? 0 : pa_simple_get_latency(stream, &error);
-    if (!cut && left != pa_usec_t(-1))
-        cut = shared.sleepUnlessSuperseded(generation, qMin(left, MaxAheadUs));
+    // Wait for the end where a new sound can interrupt the wait, then for the little that the server
+    // still holds. The last piece lasts as long as its frames at the sound's rate.
+    if (!cut && !samples.isEmpty()) {
+        const qint64 lastPiece = samples.size() - (samples.size() - 1) / piece * piece;
+        cut = shared.sleepUnlessSuperseded(generation, pa_bytes_to_usec(quint64(lastPiece), &spec));
+    }
     if (cut)
         pa_simple_flush(stream, &error);
     else

@@ -117,12 +117,15 @@ QStringList TestSoundServer::pactl(const QString &what, const QString &property)
 void TestSoundServer::streamOpenOnlyWhilePlaying() {
     CountingPlayer player(shippedSounds());
     QVERIFY(!connectionThreadRuns());
-    player.play(Sound::NewGame);
+    QElapsedTimer clock;
+    clock.start();
+    player.play(Sound::NewGame); // 2.4 s long
     QTRY_COMPARE(streams(), QStringList{"NewGame.wav"});
     QVERIFY(clients().contains("Zapomnik"));
-    // When the sound has ended the stream and the connection are closed, and no thread of the
-    // library is left running: the game is idle again.
+    // When the sound has ended, and not long after, the stream and the connection are closed, and no
+    // thread of the library is left running: the game is idle again.
     QTRY_COMPARE_WITH_TIMEOUT(streams(), QStringList(), 10000);
+    QVERIFY2(clock.elapsed() > 2300 && clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY(!clients().contains("Zapomnik"));
     QTRY_VERIFY(!connectionThreadRuns());
     QCOMPARE(player.beeps, 0);
