@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <mutex>
 #include <optional>
 #include <pthread.h>
@@ -26,6 +27,43 @@ constexpr qint64 MaxSoundFileBytes = 16 * 1024 * 1024;
 
 // The most the server is given ahead of the speaker; the game's sounds are shorter.
 constexpr pa_usec_t MaxAheadUs = 4 * 1000 * 1000;
+
+// The sound server's client library, opened by the sound thread when the first sound plays: the game's
+// start does not wait for it and its dozen libraries. Without it the sounds are silent.
+struct PulseLibrary {
+    decltype(&pa_simple_new) open = nullptr;
+    decltype(&pa_simple_write) write = nullptr;
+    decltype(&pa_simple_drain) drain = nullptr;
+    decltype(&pa_simple_flush) flush = nullptr;
+    decltype(&pa_simple_free) close = nullptr;
+
+    static const PulseLibrary *load() {
+        static const PulseLibrary library = [] {
+            PulseLibrary l;
+            // Kept loaded for the rest of the run.
+            void *handle = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+            if (!handle)
+                return l;
+            l.open = reinterpret_cast<decltype(&pa_simple_new)>(dlsym(handle, "pa_simple_new"));
+            l.write = reinterpret_cast<decltype(&pa_simple_write)>(dlsym(handle, "pa_simple_write"));
+            l.drain = reinterpret_cast<decltype(&pa_simple_drain)>(dlsym(handle, "pa_simple_drain"));
+            l.flush = reinterpret_cast<decltype(&pa_simple_flush)>(dlsym(handle, "pa_simple_flush"));
+            l.close = reinterpret_cast<decltype(&pa_simple_free)>(dlsym(handle, "pa_simple_free"));
+            return l;
+        }();
+        const bool complete =
+            library.open && library.write && library.drain && library.flush && library.close;
+        return complete ? &library : nullptr;
+    }
+};
+
+pa_usec_t durationUs(qint64 bytes, const pa_sample_spec &spec) {
+    return pa_usec_t(bytes) / (2u * spec.channels) * 1000000u / spec.rate;
+}
+
+qint64 bytesFor(pa_usec_t us, const pa_sample_spec &spec) {
+    return qint64(us * spec.rate / 1000000u) * 2 * spec.channels;
+}
 
 struct Request {
     PcmSound sound;
@@ -56,6 +94,9 @@ struct Shared {
 };
 
 void playOne(Shared &shared, const Request &request, quint64 generation) {
+    const PulseLibrary *pa = PulseLibrary::load();
+    if (!pa)
+        return;
     const QByteArray &samples = request.sound.samples;
     const int frame = request.sound.frameBytes();
     pa_sample_spec spec{};
@@ -64,8 +105,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     spec.channels = quint8(request.sound.channels);
     // The whole of a short sound goes to the server at once, so no write ever waits for it and a new
     // sound can cut this one off at any moment; a long file goes in pieces of that size.
-    const qint64 piece =
-        qMin<qint64>(samples.size(), qint64(pa_usec_to_bytes(MaxAheadUs, &spec)) / frame * frame);
+    const qint64 piece = qMin<qint64>(samples.size(), bytesFor(MaxAheadUs, spec) / frame * frame);
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.tlength = quint32(piece);
@@ -73,17 +113,17 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     attr.minreq = quint32(-1);
     attr.fragsize = quint32(-1);
     int error = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "Zapomnik", PA_STREAM_PLAYBACK, nullptr,
-                                      request.name.constData(), &spec, nullptr, &attr, &error);
+    pa_simple *stream = pa->open(nullptr, "Zapomnik", PA_STREAM_PLAYBACK, nullptr, request.name.constData(),
+                                 &spec, nullptr, &attr, &error);
     if (!stream)
         return; // no server, or it refused: the sounds are silent
     bool cut = false;
     for (qint64 at = 0; at < samples.size() && !cut; at += piece) {
         if ((cut = shared.superseded(generation)))
             break;
-        if (pa_simple_write(stream, samples.constData() + at, size_t(qMin(piece, samples.size() - at)),
-                            &error) < 0) {
-            pa_simple_free(stream); // the server went away
+        if (pa->write(stream, samples.constData() + at, size_t(qMin(piece, samples.size() - at)), &error) <
+            0) {
+            pa->close(stream); // the server went away
             return;
         }
     }
@@ -91,13 +131,13 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     // still holds. The last piece lasts as long as its frames at the sound's rate.
     if (!cut && !samples.isEmpty()) {
         const qint64 lastPiece = samples.size() - (samples.size() - 1) / piece * piece;
-        cut = shared.sleepUnlessSuperseded(generation, pa_bytes_to_usec(quint64(lastPiece), &spec));
+        cut = shared.sleepUnlessSuperseded(generation, durationUs(lastPiece, spec));
     }
     if (cut)
-        pa_simple_flush(stream, &error);
+        pa->flush(stream, &error);
     else
-        pa_simple_drain(stream, &error);
-    pa_simple_free(stream);
+        pa->drain(stream, &error);
+    pa->close(stream);
 }
 
 void run(const std::shared_ptr<Shared> &shared) {
