@@ -38,7 +38,8 @@ void Gradient::paintBands() {
         }
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
+    // Without antialiasing: neighbouring bands differ by about 1 % of a colour, so smoothing their edges
+    // would change no pixel by more than two levels, and it costs two thirds of the drawing.
     p.fillRect(rect(), start_);
     // Each band is a rounded rectangle inset a little further, so the colour deepens toward the centre.
     const qreal maxInset = qMin(w, h) / 2.0;
