@@ -181,7 +181,7 @@ int main() {
         {ours, with({"ZAPOMNIK_BENCH_MODE=startup"})},
         {floor, with({"ZAPOMNIK_BENCH_MODE=startup"})},
         {floor, with({"ZAPOMNIK_BENCH_MODE=startup", "ZAPOMNIK_BENCH_SPLASH=1"})}};
-    std::vector<double> paintMs[3], cpuStartMs[3], splashMs[3];
+    std::vector<double> paintMs[3], cpuStartMs[3], splashMs[3], startRss[3];
     for (int i = -2; i < startRuns; ++i)
         for (int k = 0; k < 3; ++k) {
             const int which = (i + k + 3) % 3;
@@ -195,6 +195,7 @@ int main() {
                 continue;
             paintMs[which].push_back((paint - r.startNs) / 1e6);
             cpuStartMs[which].push_back(cpuNs / 1e6);
+            startRss[which].push_back(r.maxRssKb / 1024.0);
             const double splash = value(r, "splash-ns");
             if (!std::isnan(splash))
                 splashMs[which].push_back((splash - r.startNs) / 1e6);
@@ -275,6 +276,9 @@ int main() {
          fixed(paintF2, 1), "<= 1.3 x", yesNo(paintU <= 1.3 * paintF)},
         {"  CPU time to that paint (ms)", fixed(cpuU, 1), fixed(cpuF, 1), ratioText(cpuU, cpuF),
          fixed(cpuF2, 1), "<= 1.4 x", yesNo(cpuU <= 1.4 * cpuF)},
+        {"peak memory at that paint, no sound (MiB)", fixed(median(startRss[0]), 1),
+         fixed(median(startRss[1]), 1), ratioText(median(startRss[0]), median(startRss[1])),
+         fixed(median(startRss[2]), 1), "", ""},
         {"peak memory, opening sound played (MiB)", fixed(mU, 1), fixed(mF, 1), ratioText(mU, mF), "",
          "<= 1.2 x", yesNo(mU <= 1.2 * mF)},
         {"peak memory, five pairs played (MiB)", fixed(mpU, 1), fixed(mpF, 1), ratioText(mpU, mpF), "",
