@@ -228,7 +228,7 @@ int main() {
                     ok = ok && value(r, "modal-shown") == 1;
                 // The game's figures count only when its sounds really reached the sound server.
                 if (isOurs && mode != "about")
-                    ok = ok && value(r, "sound-seen") == 1;
+                    ok = ok && value(r, "sound-seen") == 1 && value(r, "stream-open-at-start") == 0;
                 if (isOurs && mode == "pairs")
                     ok = ok && value(r, "pairs-found") == 5;
                 if (!ok) {

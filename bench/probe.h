@@ -159,7 +159,22 @@ private:
                 about->trigger();
             });
         }
-        QTimer::singleShot(before + settle_, this, [this, watch] {
+        QTimer::singleShot(before + settle_, this, [this, watch] { waitForSilence(watch, monotonicNs()); });
+    }
+
+    // The null sink of the bench's sound server wakes up late for a new stream, so a sound may end a
+    // little after its length; the measuring starts once the last stream has closed (at most 5 s later).
+    void waitForSilence(QTimer *watch, long long since) {
+        if (threadsNamed("threaded-ml") > 0 && monotonicNs() - since < 5000000000LL) {
+            QTimer::singleShot(50, this, [this, watch, since] { waitForSilence(watch, since); });
+            return;
+        }
+        report("silence-wait-ns", monotonicNs() - since);
+        measure(watch);
+    }
+
+    void measure(QTimer *watch) {
+        {
             watch->stop();
             report("sound-seen", soundSeen_ ? 1 : 0);
             report("stream-open-at-start", threadsNamed("threaded-ml"));
@@ -172,7 +187,7 @@ private:
                 report("threads", threadsNamed("Thread (pooled)"));
                 leave();
             });
-        });
+        }
     }
 
     void fade() {
