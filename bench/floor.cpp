@@ -1,14 +1,20 @@
-// The floor of the window figures: what the same Qt costs for a main window of the game's size with
+// The floors of the window figures: what the same Qt costs for a main window of the game's size with
 // a menu bar and nothing in it, and for a dialog whose one widget is repainted as often as the about
-// window's starfield but draws nothing but black.
+// window's starfield but draws nothing but black. With ZAPOMNIK_BENCH_SPLASH=1 it first shows the
+// game's start-up picture in a splash window, painted at once, as the game must: the second floor.
 
 #include "bench/probe.h"
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -32,6 +38,20 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     bench::installProbe(app);
 
+    std::unique_ptr<QLabel> splash;
+    if (qgetenv("ZAPOMNIK_BENCH_SPLASH") == "1") {
+        splash = std::make_unique<QLabel>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+        splash->setPixmap(QPixmap(QStringLiteral(ZAPOMNIK_SPLASH_PICTURE)));
+        splash->setFixedSize(355, 491);
+        splash->show();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 150 && !(splash->windowHandle() && splash->windowHandle()->isExposed()))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        splash->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
     QMainWindow window;
     auto *client = new QWidget(&window);
     client->setFixedSize(551, 339);
@@ -48,6 +68,7 @@ int main(int argc, char **argv) {
     field->setGeometry(0, -10, 349, 317);
     QObject::connect(about, &QAction::triggered, &dialog, &QDialog::exec);
 
+    splash.reset();
     window.show();
     return app.exec();
 }

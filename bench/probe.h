@@ -1,21 +1,28 @@
 #pragma once
 
-// Measuring hooks shared by the measured program and its floor. Compiled into benchmark builds only.
+// Measuring hooks shared by the measured program and its floors. Compiled into benchmark programs only.
 //
-// The probe watches the application's events. When the first Paint event for a QMainWindow (or one
-// of its children) has been handled and the whole window painted, it reports the monotonic clock on
-// stderr. What happens next depends on ZAPOMNIK_BENCH_MODE:
+// The probe watches the application's events. It reports the monotonic clock and the processor time
+// used so far when the first splash window paints and when the first QMainWindow has been painted and
+// flushed. What happens next depends on ZAPOMNIK_BENCH_MODE:
 //   startup (default)  leave at once;
-//   idle               wait ZAPOMNIK_BENCH_SETTLE_MS, then report the processor time used over
+//   idle               wait for the main window's activation (a window manager gives it), then
+//                      ZAPOMNIK_BENCH_SETTLE_MS, then report the processor time used over
 //                      ZAPOMNIK_BENCH_MEASURE_MS and leave;
-//   about              the same, with the window's "About1" command triggered first, so the time is
-//                      that of its about window open over the main window.
+//   pairs              the same, with a few pairs found first through the program's hook, each playing
+//                      its sound;
+//   about              the same as idle, with the window's "About1" command triggered first, so the
+//                      time is that of its about window open over the main window;
+//   fade               after the settling time, close the main window and report the wall and processor
+//                      time that the close took.
 // Every report is one line "zapomnik-bench <key> <integer>" on stderr, read by the driver.
 
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -23,6 +30,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,7 +42,7 @@ inline long long monotonicNs() {
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-// User plus system time of the whole process, every thread included.
+// User plus system time of the whole process since it started, every thread included.
 inline long long processCpuNs() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -57,15 +65,36 @@ inline int envMs(const char *name, int fallback) {
     return ok && v >= 0 ? v : fallback;
 }
 
+// How many threads of the process carry this name (libpulse names its connection thread).
+inline int threadsNamed(const QByteArray &name) {
+    int n = 0;
+    for (const QString &tid :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/") + tid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++n;
+    }
+    return n;
+}
+
+// What the measured program adds to the probe; the floors leave them empty.
+struct Hooks {
+    std::function<void(QWidget *mainWindow)> findPairs; // finds a few pairs, each playing its sound
+};
+
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(QObject *parent) : QObject(parent) {}
+    FirstPaintProbe(QObject *parent, Hooks hooks) : QObject(parent), hooks_(std::move(hooks)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType()) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             QWidget *top = static_cast<QWidget *>(watched)->window();
-            if (qobject_cast<QMainWindow *>(top)) {
+            if (!splashSeen_ && top->windowType() == Qt::SplashScreen) {
+                // The splash is painted and flushed at once (an explicit repaint), before any event loop.
+                splashSeen_ = true;
+                report("splash-ns", monotonicNs());
+            } else if (!seen_ && qobject_cast<QMainWindow *>(top)) {
                 seen_ = true;
                 window_ = top;
                 // Queued: it runs once the whole backing store has been painted and flushed.
@@ -73,18 +102,52 @@ protected:
                     this, [this] { painted(); }, Qt::QueuedConnection);
             }
         }
+        if (event->type() == QEvent::WindowActivate && watched == window_ && !activated_) {
+            activated_ = true;
+            report("activated-ns", monotonicNs());
+            if (onActivated_)
+                QTimer::singleShot(0, this, onActivated_);
+        }
         return false;
     }
 
 private:
     void painted() {
         report("first-paint-ns", monotonicNs());
-        const QByteArray mode = qgetenv("ZAPOMNIK_BENCH_MODE");
-        if (mode.isEmpty() || mode == "startup")
+        report("first-paint-cpu-ns", processCpuNs());
+        mode_ = qgetenv("ZAPOMNIK_BENCH_MODE");
+        if (mode_.isEmpty() || mode_ == "startup")
             leave();
-        const int settle = envMs("ZAPOMNIK_BENCH_SETTLE_MS", 2000);
-        const int measure = envMs("ZAPOMNIK_BENCH_MEASURE_MS", 10000);
-        if (mode == "about") {
+        settle_ = envMs("ZAPOMNIK_BENCH_SETTLE_MS", 3000);
+        measure_ = envMs("ZAPOMNIK_BENCH_MEASURE_MS", 10000);
+        if (mode_ == "fade") {
+            QTimer::singleShot(settle_, this, [this] { fade(); });
+            return;
+        }
+        // Whatever is measured starts from the activated window, whose opening sound has then played.
+        onActivated_ = [this] { afterActivation(); };
+        if (activated_)
+            QTimer::singleShot(0, this, onActivated_);
+        QTimer::singleShot(envMs("ZAPOMNIK_BENCH_ACTIVATION_MS", 5000), this, [this] {
+            if (!activated_) {
+                report("error-not-activated", 1);
+                leave();
+            }
+        });
+    }
+
+    void afterActivation() {
+        // Watch for the sound server's connection thread: it shows that a sound really reached it.
+        auto *watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this,
+                [this] { soundSeen_ = soundSeen_ || threadsNamed("threaded-ml") > 0; });
+        watch->start(20);
+        int before = 0;
+        if (mode_ == "pairs" && hooks_.findPairs) {
+            before = 1000; // the pairs are found after the opening sound has ended
+            QTimer::singleShot(before, this, [this] { hooks_.findPairs(window_); });
+        }
+        if (mode_ == "about") {
             // Triggered from the event loop: the command opens a modal window and returns only when
             // it closes, and the measuring timers below keep running inside its loop.
             QTimer::singleShot(0, this, [this] {
@@ -96,27 +159,62 @@ private:
                 about->trigger();
             });
         }
-        QTimer::singleShot(settle, this, [this, measure, mode] {
-            if (mode == "about")
-                report("modal-shown", QApplication::activeModalWidget() ? 1 : 0);
-            const long long cpu0 = processCpuNs(), wall0 = monotonicNs();
-            QTimer::singleShot(measure, this, [cpu0, wall0] {
-                report("cpu-ns", processCpuNs() - cpu0);
-                report("wall-ns", monotonicNs() - wall0);
-                leave();
-            });
-        });
+        QTimer::singleShot(before + settle_, this, [this, watch] { waitForSilence(watch, monotonicNs()); });
     }
 
-    // No close sequence: the figure is taken, and a benchmark run must not write the settings.
+    // The null sink of the bench's sound server wakes up late for a new stream, so a sound may end a
+    // little after its length; the measuring starts once the last stream has closed (at most 5 s later).
+    void waitForSilence(QTimer *watch, long long since) {
+        if (threadsNamed("threaded-ml") > 0 && monotonicNs() - since < 5000000000LL) {
+            QTimer::singleShot(50, this, [this, watch, since] { waitForSilence(watch, since); });
+            return;
+        }
+        report("silence-wait-ns", monotonicNs() - since);
+        measure(watch);
+    }
+
+    void measure(QTimer *watch) {
+        {
+            watch->stop();
+            report("sound-seen", soundSeen_ ? 1 : 0);
+            report("stream-open-at-start", threadsNamed("threaded-ml"));
+            if (mode_ == "about")
+                report("modal-shown", QApplication::activeModalWidget() ? 1 : 0);
+            const long long cpu0 = processCpuNs(), wall0 = monotonicNs();
+            QTimer::singleShot(measure_, this, [cpu0, wall0] {
+                report("cpu-ns", processCpuNs() - cpu0);
+                report("wall-ns", monotonicNs() - wall0);
+                report("threads", threadsNamed("Thread (pooled)"));
+                leave();
+            });
+        }
+    }
+
+    void fade() {
+        if (!window_) {
+            report("error-no-window", 1);
+            leave();
+        }
+        const long long cpu0 = processCpuNs(), wall0 = monotonicNs();
+        window_->close(); // the close sequence, fade-out included, runs inside
+        report("fade-ns", monotonicNs() - wall0);
+        report("fade-cpu-ns", processCpuNs() - cpu0);
+        leave();
+    }
+
+    // No close sequence after a figure: a benchmark run must not write the settings.
     [[noreturn]] static void leave() { _exit(0); }
 
-    bool seen_ = false;
+    Hooks hooks_;
+    QByteArray mode_;
+    int settle_ = 0, measure_ = 0;
+    bool seen_ = false, splashSeen_ = false, activated_ = false, soundSeen_ = false;
+    std::function<void()> onActivated_;
     QPointer<QWidget> window_;
 };
 
-inline void installProbe(QApplication &app) {
-    app.installEventFilter(new FirstPaintProbe(&app));
+inline void installProbe(QApplication &app, Hooks hooks = {}) {
+    app.installEventFilter(new FirstPaintProbe(&app, std::move(hooks)));
 }
 
 } // namespace bench

@@ -1,6 +1,8 @@
-// Full repaint of the board, as the program draws it, against drawing already decoded pictures.
-// Both are timed one repaint at a time, alternately, into the same image; the medians are reported
-// on stderr in the probe's format.
+// Full repaint of the board on screen, as the program draws it (its pictures from the pixmap cache), against
+// a window of the same size that draws 50 already decoded pictures. Each repaint is timed from the request
+// to the X server having taken the pixels (a round trip after the flush), one at a time, alternately; a
+// third figure empties the cache before each repaint, so every picture is loaded afresh. The medians are
+// reported on stderr in the probe's format.
 
 #include "bench/probe.h"
 #include "game/game.h"
@@ -8,10 +10,13 @@
 #include "ui/resources.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -28,6 +33,27 @@ public:
     void qualify(const game::FinishedGame &) override {}
     void askPlayerNames(game::PlayerNames &) override {}
     void showResults(const game::Ranking &) override {}
+};
+
+// Draws already decoded pictures, one per cell.
+class DecodedGrid : public QWidget {
+public:
+    explicit DecodedGrid(const std::vector<QPixmap> &pictures) : pictures_(pictures) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        int i = 0;
+        for (int c = 0; c < game::Game::Columns; ++c)
+            for (int r = 0; r < game::Game::Rows; ++r)
+                painter.drawPixmap(c * game::Game::CellSize, r * game::Game::CellSize,
+                                   pictures_[size_t(i++)]);
+    }
+
+private:
+    const std::vector<QPixmap> &pictures_;
 };
 
 long long median(std::vector<long long> v) {
@@ -65,41 +91,40 @@ int main(int argc, char **argv) {
             return 1;
         }
 
-    QImage image(grid.size(), QImage::Format_RGB32);
-    auto board = [&] {
-        QPainter painter(&image);
-        grid.paintCells(painter);
-    };
-    auto floor = [&] {
-        QPainter painter(&image);
-        int i = 0;
-        for (int c = 0; c < game::Game::Columns; ++c)
-            for (int r = 0; r < game::Game::Rows; ++r)
-                painter.drawPixmap(c * game::Game::CellSize, r * game::Game::CellSize, decoded[size_t(i++)]);
-    };
-    auto time = [](auto &&paint) {
+    DecodedGrid floorGrid(decoded);
+    floorGrid.setFixedSize(grid.size());
+    grid.move(0, 0);
+    floorGrid.move(0, grid.height() + 40);
+    grid.show();
+    floorGrid.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 2000 && !(grid.windowHandle() && grid.windowHandle()->isExposed() &&
+                                      floorGrid.windowHandle() && floorGrid.windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto time = [](QWidget &w) {
         QElapsedTimer t;
         t.start();
-        paint();
+        w.repaint();             // paints and flushes at once
+        QGuiApplication::sync(); // and waits until the X server has it
         return t.nsecsElapsed();
     };
 
-    // The first repaint of a fresh cache, the one a player sees when the window first shows.
-    QPixmapCache::clear();
     std::vector<long long> cold, ours, base;
     for (int i = 0; i < 200; ++i) {
         QPixmapCache::clear();
-        cold.push_back(time(board));
+        cold.push_back(time(grid));
     }
-    board(); // warm the cache
+    time(grid); // the cache filled again
     for (int i = 0; i < iterations; ++i) {
-        ours.push_back(time(board));
-        base.push_back(time(floor));
+        ours.push_back(time(grid));
+        base.push_back(time(floorGrid));
     }
     bench::report("repaint-cold-ns", median(cold));
     bench::report("repaint-ns", median(ours));
     bench::report("repaint-floor-ns", median(base));
-    // Something of the image must have been drawn, or the timings mean nothing.
-    bench::report("repaint-drawn", image.pixel(27, 27) != image.pixel(27 + game::Game::CellSize, 27) ? 1 : 0);
+    // Something of the board must have been drawn, or the timings mean nothing.
+    const QImage shot = grid.grab().toImage();
+    bench::report("repaint-drawn", shot.pixel(27, 27) != shot.pixel(27 + game::Game::CellSize, 27) ? 1 : 0);
     return 0;
 }

@@ -3,9 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins
+install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins openbox pulseaudio
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF -DZAPOMNIK_BUILD_BENCH=ON \
     -DZAPOMNIK_SANITIZE=OFF -DZAPOMNIK_SPLASH_MS=0 >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
-# A real X server, so that the windows are mapped, exposed and flushed as on a desktop.
-exec xvfb-run -a -s "-screen 0 1024x768x24" build-bench/bench/zapomnik-bench
+# A real X server with a window manager, so that the windows are mapped, exposed, flushed and activated
+# as on a desktop, and a private sound server with a null sink, so that the sounds really play.
+BENCH_SOUND_PACKAGES=$(bench/packages.sh libpulse0) \
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bench/session.sh build-bench/bench/zapomnik-bench

@@ -14,4 +14,5 @@ install_missing() {
 }
 
 # What building and running the game needs.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libxcb1-dev fonts-dejavu-core fonts-liberation)
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libpulse-dev libgl-dev libxcb1-dev fonts-dejavu-core
+    fonts-liberation)

@@ -4,17 +4,22 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
-
-class QSoundEffect;
+#include <memory>
 
 namespace ui {
+
+struct PcmSound;
+class SoundOutput;
 
 // Plays one sound at a time without waiting; a new sound stops the one before. A missing or unplayable
 // file gives the system's beep and nothing else: the game goes on.
 //
 // The files are looked up in the program's own data folder only, never in the working directory, so the
 // folder a player starts the game from cannot decide what the program opens.
+//
+// The sound server is reached only while a sound plays: its stream is opened for the sound and closed
+// when the sound has ended or been cut off, so an idle game costs the server and the processor nothing.
+// Without a server the sounds are silent and nothing waits.
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +29,6 @@ public:
     ~SoundPlayer() override;
 
     virtual void play(game::Sound sound);
-
-    QString directory() const { return directory_; }
 
     // The program's data folder for sounds, empty when there is none.
     static QString soundDirectory();
@@ -40,11 +43,8 @@ protected:
     virtual void stopCurrent();
 
 private:
-    void onStatusChanged(game::Sound sound);
-
     QString directory_;
-    std::array<QSoundEffect *, 4> effects_{};
-    QSoundEffect *current_ = nullptr;
+    std::unique_ptr<SoundOutput> output_; // made for the first sound that plays
 };
 
 } // namespace ui

@@ -73,6 +73,7 @@ private slots:
     void buildTreeHoldsTheFourSounds();
     void missingFileBeeps();
     void oneSoundAtATime();
+    void unplayableFileBeeps_data();
     void unplayableFileBeeps();
 
     void realFilesPlay();
@@ -89,31 +90,35 @@ private slots:
 
 void TestSoundPointer::lookup_data() {
     QTest::addColumn<QStringList>("folders"); // made inside the temporary root
+    QTest::addColumn<QStringList>("files");   // likewise, each holding a few bytes
     QTest::addColumn<QString>("exeDir");
     QTest::addColumn<QString>("expected"); // relative to the root; empty for none
 
-    QTest::newRow("build tree") << QStringList{"build/sounds"} << "build"
+    QTest::newRow("build tree") << QStringList{"build/sounds"} << QStringList{} << "build"
                                 << "build/sounds";
-    QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/zapomnik/sounds"} << "usr/bin"
+    QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/zapomnik/sounds"} << QStringList{}
+                               << "usr/bin"
                                << "usr/share/zapomnik/sounds";
-    QTest::newRow("build tree first") << QStringList{"p/bin/sounds", "p/share/zapomnik/sounds"} << "p/bin"
-                                      << "p/bin/sounds";
-    QTest::newRow("none") << QStringList{"bin"} << "bin"
+    QTest::newRow("build tree first")
+        << QStringList{"p/bin/sounds", "p/share/zapomnik/sounds"} << QStringList{} << "p/bin"
+        << "p/bin/sounds";
+    QTest::newRow("none") << QStringList{"bin"} << QStringList{} << "bin"
                           << "";
-    QTest::newRow("a file named sounds") << QStringList{"bin"} << "bin"
+    QTest::newRow("a file named sounds") << QStringList{"bin"} << QStringList{"bin/sounds"} << "bin"
                                          << "";
 }
 
 void TestSoundPointer::lookup() {
     QFETCH(QStringList, folders);
+    QFETCH(QStringList, files);
     QFETCH(QString, exeDir);
     QFETCH(QString, expected);
     QTemporaryDir root;
     QVERIFY(root.isValid());
     for (const QString &f : folders)
         QVERIFY(QDir(root.path()).mkpath(f));
-    if (QByteArray(QTest::currentDataTag()) == "a file named sounds")
-        touch(root.filePath("bin/sounds"));
+    for (const QString &f : files)
+        touch(root.filePath(f));
 
     // A sounds folder in the working directory must never be picked up.
     touch(root.filePath("cwd/sounds/Pop1.wav"));
@@ -163,18 +168,35 @@ void TestSoundPointer::oneSoundAtATime() {
              (QStringList{"stop", "start Pop1.wav", "stop", "start Bonus.wav", "stop", "start Crowd.wav"}));
 }
 
+void TestSoundPointer::unplayableFileBeeps_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QFile pop(QDir(ui::SoundPlayer::soundDirectoryFor(QCoreApplication::applicationDirPath() + "/.."))
+                  .filePath("Pop1.wav"));
+    QVERIFY(pop.open(QIODevice::ReadOnly));
+    const QByteArray good = pop.readAll();
+    QTest::newRow("not a sound") << QByteArray(512, 'x');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("cut short") << good.left(good.size() - 100);
+    QTest::newRow("header only") << good.left(44);
+    QByteArray eightBit = good;
+    eightBit[34] = 8;
+    QTest::newRow("8 bits a sample") << eightBit;
+}
+
 void TestSoundPointer::unplayableFileBeeps() {
+    QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
-    touch(dir.filePath("Pop1.wav"), QByteArray(512, 'x'));
+    touch(dir.filePath("Pop1.wav"), bytes);
     BeepCountingPlayer player(dir.path());
-    player.play(Sound::Pop1); // returns at once; the failure shows when the file has been looked at
-    QTRY_COMPARE(player.beeps, 1);
+    // The file is read when it is asked for, so the beep comes at once, every time.
+    player.play(Sound::Pop1);
+    QCOMPARE(player.beeps, 1);
     player.play(Sound::Pop1);
     QCOMPARE(player.beeps, 2);
 }
 
 void TestSoundPointer::realFilesPlay() {
-    // The shipped files decode: none of them falls back to the beep, with or without an audio device,
+    // The shipped files decode: none of them falls back to the beep, with or without a sound server,
     // and playing returns at once even when one sound cuts the one before.
     BeepCountingPlayer player(
         ui::SoundPlayer::soundDirectoryFor(QCoreApplication::applicationDirPath() + "/.."));

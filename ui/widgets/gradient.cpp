@@ -1,5 +1,6 @@
 #include "ui/widgets/gradient.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,11 +21,13 @@ Gradient::Gradient(QWidget *parent, Style style, QColor start, QColor end)
 }
 
 void Gradient::resizeEvent(QResizeEvent *) {
-    cache_ = QPixmap();
+    cache_ = QImage();
 }
 
-void Gradient::render() {
-    cache_ = QPixmap(size());
+void Gradient::paintBands() {
+    // In the window's own pixel format, so that painting it is a plain copy: a conversion on the way would
+    // be split over worker threads by the painter.
+    cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     QPainter p(&cache_);
     p.setPen(Qt::NoPen);
     const int w = width(), h = height();
@@ -35,7 +38,8 @@ void Gradient::render() {
         }
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing);
+    // Without antialiasing: neighbouring bands differ by about 1 % of a colour, so smoothing their edges
+    // would change no pixel by more than two levels, and it costs two thirds of the drawing.
     p.fillRect(rect(), start_);
     // Each band is a rounded rectangle inset a little further, so the colour deepens toward the centre.
     const qreal maxInset = qMin(w, h) / 2.0;
@@ -50,10 +54,18 @@ void Gradient::render() {
     }
 }
 
-void Gradient::paintEvent(QPaintEvent *) {
+void Gradient::paintEvent(QPaintEvent *event) {
     if (cache_.size() != size())
-        render();
-    QPainter(this).drawPixmap(0, 0, cache_);
+        paintBands();
+    // In strips no taller than the painter does on its own thread: a taller piece under a clip that the
+    // window's other controls cut up is handed to a pool of worker threads, one per processor.
+    constexpr int Strip = 64;
+    QPainter p(this);
+    for (const QRect &r : event->region())
+        for (int y = r.top(); y <= r.bottom(); y += Strip) {
+            const QRect piece(r.left(), y, r.width(), qMin(Strip, r.bottom() + 1 - y));
+            p.drawImage(piece, cache_, piece);
+        }
 }
 
 Gradient *gradientBackground(QWidget *window) {

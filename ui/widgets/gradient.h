@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace ui {
@@ -20,12 +21,12 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    void render();
+    void paintBands();
 
     Style style_;
     QColor start_;
     QColor end_;
-    QPixmap cache_; // the bands are redrawn only when the size changes
+    QImage cache_; // the bands are redrawn only when the size changes
 };
 
 // The dialogs' background "JvGradient1": sky blue to blue, left to right, filling the whole window.

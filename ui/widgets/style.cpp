@@ -6,8 +6,11 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QPolygonF>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -44,9 +47,41 @@ QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int 
     return l;
 }
 
+namespace {
+
+// A green tick with a dark edge, drawn at the button's icon size and at twice that for dense screens.
+QPixmap paintOkGlyph(int side, qreal ratio) {
+    QPixmap pm(QSize(side, side) * ratio);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 16.0, side / 16.0);
+    const QPolygonF tick({QPointF(2.5, 8.5), QPointF(6.5, 12.5), QPointF(13.5, 3.5)});
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 90, 0), 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(tick);
+    p.setPen(QPen(QColor(40, 190, 40), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(tick);
+    return pm;
+}
+
+} // namespace
+
+QIcon okGlyph() {
+    // Painted once and shared by every OK button: asking the style for its icon walks the icon theme
+    // each time. Kept for the whole run, so it is never freed after the application.
+    static const QIcon *glyph = [] {
+        auto *icon = new QIcon;
+        icon->addPixmap(paintOkGlyph(16, 1));
+        icon->addPixmap(paintOkGlyph(16, 2));
+        return icon;
+    }();
+    return *glyph;
+}
+
 QPushButton *okButton(QWidget *window, QPoint topLeft) {
-    auto *ok = new QPushButton(window->style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
-                               window);
+    auto *ok = new QPushButton(okGlyph(), QStringLiteral("OK"), window);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setGeometry(QRect(topLeft, QSize(75, 25)));
     ok->setDefault(true);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QSize>
 #include <QString>
 
@@ -30,7 +31,10 @@ void setupFixedDialog(QDialog *dialog, const QString &caption, QSize clientSize)
 // A label sized to its text at the given place, named for tests and the pointer list.
 QLabel *placedLabel(QWidget *parent, const char *name, const QString &text, int left, int top);
 
-// The window's OK button "BitBtn1": 75 x 25 at `topLeft`, with the standard OK picture, pressed by Enter.
+// The green tick of the OK buttons, painted by the program itself.
+QIcon okGlyph();
+
+// The window's OK button "BitBtn1": 75 x 25 at `topLeft`, with the OK tick, pressed by Enter.
 QPushButton *okButton(QWidget *window, QPoint topLeft);
 
 // Places a top-level window's whole frame in the middle of its screen's work area, now and at every
