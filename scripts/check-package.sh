@@ -36,10 +36,11 @@ for s in Pop1 Bonus Crowd NewGame; do
 done
 # The hardening of the release build, where lintian only mentions what is missing.
 elf=$root/usr/games/zapomnik
-readelf -hW "$elf" | grep -q 'Position-Independent Executable' || fail "the program is not position-independent"
-readelf -lW "$elf" | grep -q GNU_RELRO || fail "the program has no read-only relocations"
-readelf -dW "$elf" | grep -q BIND_NOW || fail "the program's symbols are not bound at start"
-nm -D "$elf" | grep -q ' U __stack_chk_fail' || fail "the program has no stack protector"
+# Read whole before grep looks: grep -q leaving early would break the pipe, which pipefail reports.
+grep -q 'Position-Independent Executable' <<<"$(readelf -hW "$elf")" || fail "the program is not position-independent"
+grep -q GNU_RELRO <<<"$(readelf -lW "$elf")" || fail "the program has no read-only relocations"
+grep -q BIND_NOW <<<"$(readelf -dW "$elf")" || fail "the program's symbols are not bound at start"
+grep -q ' U __stack_chk_fail' <<<"$(nm -D "$elf")" || fail "the program has no stack protector"
 version=$(dpkg-deb -f "$deb" Version)
 logged=$(gzip -dc "$root/usr/share/doc/zapomnik/changelog.gz" | dpkg-parsechangelog -l - -S Version)
 [ "$version" = "$logged" ] || fail "package version $version, changelog's newest $logged"
