@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test headless through CTest.
 set -euo pipefail
@@ -20,6 +21,7 @@ scripts/startup-on-x.sh build-test/zapomnik; passed=$((passed + 1)) # start-up u
 scripts/unprivileged-tests.sh build-test; passed=$((passed + 1)) # permission cases, which root skips, run as nobody
 tests/wm/run.sh build-test && passed=$((passed + 1)) || exit 1 # the windows under openbox
 tests/a11y/run.sh build-test; passed=$((passed + 1)) # the game as a screen reader meets it
+scripts/spdx-headers.sh --check; passed=$((passed + 1)) # every source file states its licence
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one); it needs clang.
 if command -v clang++ >/dev/null; then
     echo "Fuzzing the ini reader for 30 s"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every measured program beside its floor, repeatedly and alternately, and prints one table of
 // medians. Start it under an X server (bench/run.sh uses Xvfb).
 

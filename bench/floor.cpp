@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floors of the window figures: what the same Qt costs for a main window of the game's size with
 // a menu bar and nothing in it, and for a dialog whose one widget is repainted as often as the about
 // window's starfield but draws nothing but black. With ZAPOMNIK_BENCH_SPLASH=1 it first shows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as the benchmarks run it: ui/main.cpp with the probe, and a hook that finds a few pairs the
 // way a player does, with the mouse on the board.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Counts the Debian packages that a sound library adds to an installation that already has Qt Widgets:
 # the dependency closure of both, less that of Qt Widgets alone, less the packages every Debian system
 # has (priority "required"). Recommends and suggestions are left out, as --no-install-recommends does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Measuring hooks shared by the measured program and its floors. Compiled into benchmark programs only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full repaint of the board on screen, as the program draws it (its pictures from the pixmap cache), against
 // a window of the same size that draws 50 already decoded pictures. Each repaint is timed from the request
 // to the X server having taken the pixels (a round trip after the flush), one at a time, alternately; a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in Release and prints the table of figures. Run from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."

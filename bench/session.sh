@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the given command inside the X session that xvfb-run made, with openbox and a PulseAudio server of
 # its own (null sink, runtime folder in /tmp), and stops both afterwards.
 set -euo pipefail

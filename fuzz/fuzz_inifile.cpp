@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the ini reader as a settings file, reads the program's keys (and some
 // others, in other letter cases), writes values made from the input back, and reads them again.
 // Any broken expectation aborts, so libFuzzer keeps the input that shows it.

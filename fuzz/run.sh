@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz target of the ini reader with clang (libFuzzer, AddressSanitizer, UBSan) and runs it.
 #   fuzz/run.sh [seconds] [extra libFuzzer options...]     default 30 s
 # The seed corpus in fuzz/corpus is read only; what the run learns goes to build-fuzz/corpus, and an

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration and the Debian package. Included from the top-level CMakeLists.txt after every
 # target exists; the program and its sounds are installed by ui/CMakeLists.txt.
 set(ZAPOMNIK_APP_ID io.github.zapomnik.Zapomnik)

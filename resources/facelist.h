@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The card faces, in resource order: face n is entry n - 1 and its picture is "BMPn". The art

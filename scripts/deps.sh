@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing. Sourced by play.sh and test.sh with the list to check.
 install_missing() {
     local missing=()

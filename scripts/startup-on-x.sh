@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up as a player meets it, on an X server under a window manager: a settings file the game cannot
 # read is reported in a box stacked above the splash, the main window shows once the splash has gone,
 # and closing it ends the program normally, with the file written.

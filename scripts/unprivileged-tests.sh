@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the test programs that hold cases of file permissions as the unprivileged user nobody. Root
 # writes through permission bits, so under root (as CI runs) those cases skip themselves in the CTest
 # run; here they run, and a case that still skips fails the run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Synthesises the game's four sounds with sox:
 #   Pop1.wav     a short pop: a pair found
 #   Bonus.wav    a bright, soft plucked arpeggio and chord: the game won

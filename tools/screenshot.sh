@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/screenshot.png: the main window on a fresh board with two cards turned up, under openbox on
 # a private Xvfb display, with a settings folder of its own so no one's records show.
 #

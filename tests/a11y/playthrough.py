@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays one whole game by keyboard, knowing of the cards only what a screen reader is told.
 
 For listening along with a real screen reader (see orca.sh); not part of the test run.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Plays the game through the desktop's accessibility bus, as a screen reader does, and checks what a
 # reader hears: the game runs on its own Xvfb under openbox, with a private session bus and settings
 # folder. Usage: tests/a11y/run.sh <build folder> [other check in this folder, with its arguments]

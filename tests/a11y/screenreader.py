@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the game by keyboard over the accessibility bus and checks what a screen reader is told.
 
 Run inside a private session bus on an X display with a window manager (see run.sh). Every wait is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helper of the kill test: saves two different sets of settings to the file named on the command
 // line, one after the other, until it is killed. The test knows both contents and checks that a kill
 // at any moment leaves one of them whole.

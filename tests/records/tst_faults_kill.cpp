@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at any moment leaves the settings file whole: the old content or the new one.
 
 #include "killcontent.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/inifile.h"
 #include "support/cp1251.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save reaches the disk before it counts: the new file is flushed before it replaces the old one, and
 // the folder after, so that a power cut leaves one whole file or the other. This program puts its own
 // fsync() and renameat() in front of the C library's to see the order in which the save calls them.

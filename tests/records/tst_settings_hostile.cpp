@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders as players and Windows make them, each case in a child process with a time limit:
 // backups beside the file, two saves at once, a read-only folder, things that are not files, a huge
 // file, CR-only and UTF-16 files, and the ways the configuration folder is found.

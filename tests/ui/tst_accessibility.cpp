@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology finds in the windows: names, rows, the player on turn, and the keys that
 // reach the menu bar and the about window's address. The bus itself is checked by tests/a11y.
 #include "ui/aboutform.h"

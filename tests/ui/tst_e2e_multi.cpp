@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole game for three players played through the real windows: the player-count command, its
 // question, the names window, mouse clicks on the board turn by turn, and the results window.
 

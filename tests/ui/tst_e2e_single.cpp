@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole single-player games played through the real windows: mouse clicks on the board, key presses in
 // the entry windows, the close sequence, and the settings file that it leaves behind, read back by a
 // second run of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The card faces as a player sees them: every two differ at a glance, also to a red-green colour-blind
 // player, and each has its own name for screen readers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The details a new player meets in the dialogs: the record entry fields, the statistics after a "No",
 // the player panel's bevel, the help tabs under the mouse, the boxes of the about and names windows
 // and the results window with nothing chosen.

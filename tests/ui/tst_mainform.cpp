@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/settings.h"
 #include "support/cp1251.h"
 #include "support/program.h"

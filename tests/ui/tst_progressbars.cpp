@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the progress bars show on the screen, read back from the window's pixels after each pair found:
 // every change of value must reach the screen, also one smaller than the bar's own drawing steps.
 #include "support/e2e.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in pictures and the sound files: each one loads the way the game asks for it, in the
 // size and pixel format the board and the start-up expect.
 

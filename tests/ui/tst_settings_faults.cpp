@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Malformed settings files: the program still starts, shows at most the one message the reading
 // rules give, keeps every value it could read, and its close leaves those values in the file.
 

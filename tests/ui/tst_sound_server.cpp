@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound player against a real sound server: a private PulseAudio with a null sink, started for
 // this test only, in its own runtime folder.
 

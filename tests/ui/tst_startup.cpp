@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the player meets it: runProgram from the splash to the end of the message loop, with the
 // pause cut to nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A termination signal (a logout, a shutdown) closes the program as "Выход" does and saves the records,
 // also while a modal window is open, and from then on nothing waits for the player.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window tests under a real window manager: openbox on its own Xvfb display (1280 x 1024),
 # as a player's desktop would frame the windows; then the close under Wayland, in a headless weston.
 # Usage: tests/wm/run.sh <build directory>

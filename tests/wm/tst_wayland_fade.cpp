@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the main window where the platform cannot change a window's opacity (Wayland; run by
 // tests/wm/run.sh under a headless weston): no fade is attempted, nothing is printed about opacity, and
 // the settings are still written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a player meets them under a real window manager (run by tests/wm/run.sh under
 // openbox on Xvfb): where they open, and the magnet under the user's drag.
 #include "ui/aboutform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How alike two card pictures look at a glance, to anyone and to a red-green colour-blind player.

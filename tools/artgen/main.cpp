@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zapomnik-artgen: draws every picture of the game and writes it into the resource folder.
 //
 //   zapomnik-artgen <resources folder> [contact sheet png]
