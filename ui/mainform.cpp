@@ -98,7 +98,6 @@ TMainForm::TMainForm(Program &program, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(baseFont());
-    setWindowIcon(programIcon());
     // The taskbar and the window list show the program's name, not the animated caption.
     setWindowIconText(QStringLiteral("Zapomnik"));
     publishIconName(this);

@@ -15,7 +15,9 @@ void initResources() {
 QIcon programIcon() {
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon"), QSize(32, 32));
-    for (int size : {16, 24, 48, 64, 128, 256})
+    // The larger pictures are for the menus, which take them from the installed icon theme; decoding
+    // them here would only slow the start.
+    for (int size : {16, 24, 48})
         icon.addFile(QStringLiteral(":/icon-%1").arg(size), QSize(size, size));
     return icon;
 }

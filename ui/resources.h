@@ -14,8 +14,8 @@ inline QString cardResourcePath(const QString &name) {
     return QStringLiteral(":/cards/") + name;
 }
 
-// The program's icon in every size that is drawn for its own size, so a title bar or a task switcher
-// gets the hand-drawn small pictures instead of a scaled-down large one.
+// The program's window icon in the sizes title bars and task switchers use, each drawn for its own
+// size, so they get the hand-drawn small pictures instead of a scaled-down large one.
 QIcon programIcon();
 
 } // namespace ui

@@ -329,7 +329,13 @@ private slots:
                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(offered, drawn);
     }
-    void programIconOffersEachDrawnSize_data() { icon_data(); }
+    void programIconOffersEachDrawnSize_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("size");
+        QTest::newRow("32") << QStringLiteral(":/icon") << 32;
+        for (int size : {16, 24, 48})
+            QTest::addRow("%d", size) << QStringLiteral(":/icon-%1").arg(size) << size;
+    }
 
     void sound_data() {
         QTest::addColumn<game::Sound>("sound");
