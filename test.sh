@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang-rt-14-dev pulseaudio pulseaudio-utils \
-    desktop-file-utils appstream
+    desktop-file-utils appstream git
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZAPOMNIK_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
-# Leaks reported inside Qt's and the system's own libraries are theirs, not ours.
+# tests/lsan.supp names the few leaks of Qt's and the system's own that remain, by where they are made.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
