@@ -58,12 +58,12 @@ struct PulseLibrary {
     }
 };
 
-pa_usec_t durationUs(qint64 bytes, const pa_sample_spec &spec) {
-    return pa_usec_t(bytes) / (2u * spec.channels) * 1000000u / spec.rate;
+pa_usec_t durationUs(qint64 bytes, const pa_sample_spec &sampleFormat) {
+    return pa_usec_t(bytes) / (2u * sampleFormat.channels) * 1000000u / sampleFormat.rate;
 }
 
-qint64 bytesFor(pa_usec_t us, const pa_sample_spec &spec) {
-    return qint64(us * spec.rate / 1000000u) * 2 * spec.channels;
+qint64 bytesFor(pa_usec_t us, const pa_sample_spec &sampleFormat) {
+    return qint64(us * sampleFormat.rate / 1000000u) * 2 * sampleFormat.channels;
 }
 
 struct Request {
@@ -100,13 +100,13 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
         return;
     const QByteArray &samples = request.sound.samples;
     const int frame = request.sound.frameBytes();
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = request.sound.sampleRate;
-    spec.channels = quint8(request.sound.channels);
+    pa_sample_spec sampleFormat{};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = request.sound.sampleRate;
+    sampleFormat.channels = quint8(request.sound.channels);
     // The whole of a short sound goes to the server at once, so no write ever waits for it and a new
     // sound can cut this one off at any moment; a long file goes in pieces of that size.
-    const qint64 piece = qMin<qint64>(samples.size(), bytesFor(MaxAheadUs, spec) / frame * frame);
+    const qint64 piece = qMin<qint64>(samples.size(), bytesFor(MaxAheadUs, sampleFormat) / frame * frame);
     pa_buffer_attr attr{};
     attr.maxlength = quint32(-1);
     attr.tlength = quint32(piece);
@@ -115,7 +115,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     attr.fragsize = quint32(-1);
     int error = 0;
     pa_simple *stream = pa->open(nullptr, "Zapomnik", PA_STREAM_PLAYBACK, nullptr, request.name.constData(),
-                                 &spec, nullptr, &attr, &error);
+                                 &sampleFormat, nullptr, &attr, &error);
     if (!stream)
         return; // no server, or it refused: the sounds are silent
     bool cut = false;
@@ -132,7 +132,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     // still holds. The last piece lasts as long as its frames at the sound's rate.
     if (!cut && !samples.isEmpty()) {
         const qint64 lastPiece = samples.size() - (samples.size() - 1) / piece * piece;
-        cut = shared.sleepUnlessSuperseded(generation, durationUs(lastPiece, spec));
+        cut = shared.sleepUnlessSuperseded(generation, durationUs(lastPiece, sampleFormat));
     }
     if (cut)
         pa->flush(stream, &error);

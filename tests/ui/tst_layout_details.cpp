@@ -232,7 +232,8 @@ void LayoutDetailsTest::aboutAddressOnTheLabelsBaseline() {
 
 void LayoutDetailsTest::resultsOpenWithNothingChosen() {
     auto *results = static_cast<ui::TMultiEndForm *>(window(QStringLiteral("MultiEndForm")));
-    results->setResults({{QStringLiteral("Один"), 10}, {QStringLiteral("Два"), 8}, {QStringLiteral("Три"), 7}});
+    results->setResults(
+        {{QStringLiteral("Один"), 10}, {QStringLiteral("Два"), 8}, {QStringLiteral("Три"), 7}});
     results->show();
     QVERIFY(QTest::qWaitForWindowActive(results));
     QCOMPARE(results->focusWidget(), results->findChild<QWidget *>(QStringLiteral("BitBtn1")));
