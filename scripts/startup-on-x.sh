@@ -7,12 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
+. scripts/x-session.sh
 install_missing xvfb openbox xdotool wmctrl x11-utils libc-bin
 program=$(realpath "${1:-build-test/zapomnik}")
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -21,16 +23,7 @@ fail() {
     exit 1
 }
 
-# A display of our own: the server picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+start_x_session 1280x1024 "$work" || fail "no X session"
 
 mkdir -p "$work/config/zapomnik"
 printf '[\xd1\xf2\xe0\xf2\xe8\xf1\xf2\xe8\xea\xe0]\r\nSt\xc8\xe3\xf0\xfb=abc\r\n' >"$work/config/zapomnik/Zpk.ini"

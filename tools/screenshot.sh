@@ -3,25 +3,22 @@
 # Takes docs/screenshot.png: the main window on a fresh board with two cards turned up, under openbox on
 # a private Xvfb display, with a settings folder of its own so no one's records show.
 #
-#   tools/screenshot.sh <the zapomnik program> <output png> [display number]
+#   tools/screenshot.sh <the zapomnik program> <output png>
 set -euo pipefail
-program=$(realpath "${1:?usage: screenshot.sh <program> <output png> [display]}")
-output=${2:?usage: screenshot.sh <program> <output png> [display]}
-display=:${3:-41}
+. "$(dirname "$0")/../scripts/x-session.sh"
+program=$(realpath "${1:?usage: screenshot.sh <program> <output png>}")
+output=${2:?usage: screenshot.sh <program> <output png>}
 work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
-pids+=($!)
-sleep 1
-DISPLAY=$display openbox &
-pids+=($!)
-sleep 1
+start_x_session 800x600 "$work"
+display=$DISPLAY
 (cd "$work" && DISPLAY=$display XDG_CONFIG_HOME=$work/config ASAN_OPTIONS=detect_leaks=0 "$program") &
 pids+=($!)
 # The start-up picture stays for six seconds before the main window shows.

@@ -7,6 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
+. "$here/../../scripts/x-session.sh"
 install_missing xvfb xauth x11-utils openbox xdotool dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 build=$(cd "${1:?usage: $0 <build folder> [check.py args...]}" && pwd)
 shift
@@ -15,30 +16,13 @@ program="$build/tests/zapomnik_quickstart"
 [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 
 work=$(mktemp -d)
-pids=()
 cleanup() {
-    # The window manager first, so that it does not complain of the display going away.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of our own: the first free one from 81 on.
-display=
-for n in $(seq 81 89); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display between :81 and :89" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { cat "$work/xvfb.log"; echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_x_session 1024x768 "$work"
 
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"

@@ -3,43 +3,24 @@
 # Runs the window tests under a real window manager: openbox on its own Xvfb display (1280 x 1024),
 # as a player's desktop would frame the windows; then the close under Wayland, in a headless weston.
 # Usage: tests/wm/run.sh <build directory>
-# ZAPOMNIK_WM_DISPLAY picks the display number; by default the first free one from 71 up.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build-test}")
 . scripts/deps.sh
+. scripts/x-session.sh
 install_missing xvfb openbox xdotool wmctrl x11-utils weston qt6-wayland
 
-display=${ZAPOMNIK_WM_DISPLAY:-}
-if [ -z "$display" ]; then
-    display=71
-    while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-        display=$((display + 1))
-    done
-fi
-export DISPLAY=":${display}"
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
 weston_pid=
 cleanup() {
     [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_x_session
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.05; done
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+start_x_session 1280x1024 "$work"
 
 echo "Window tests under openbox on $DISPLAY"
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb

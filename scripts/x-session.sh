@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the scripts that run the game on an X display of their own under openbox, the way a
+# player's desktop frames its windows (they install xvfb, openbox and x11-utils themselves).
+#   start_x_session WIDTHxHEIGHT FOLDER  starts Xvfb on a free display (the server picks the number),
+#                                        exports DISPLAY, starts openbox and waits until it manages the
+#                                        screen; the logs go to FOLDER
+#   stop_x_session                       stops both, the window manager first
+x_session_pids=()
+
+start_x_session() {
+    local size=$1 logs=$2
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
+    x_session_pids+=($!)
+    for _ in $(seq 100); do [ -s "$logs/display" ] && break; sleep 0.05; done
+    if [ ! -s "$logs/display" ]; then
+        cat "$logs/xvfb.log" >&2
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$(cat "$logs/display")"
+    openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+    x_session_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return 0
+        sleep 0.05
+    done
+    cat "$logs/openbox.log" >&2
+    echo "openbox did not start on $DISPLAY" >&2
+    return 1
+}
+
+stop_x_session() {
+    local i
+    for ((i = ${#x_session_pids[@]} - 1; i >= 0; i--)); do
+        kill "${x_session_pids[i]}" 2>/dev/null || true
+        wait "${x_session_pids[i]}" 2>/dev/null || true
+    done
+    x_session_pids=()
+}
