@@ -4,6 +4,7 @@
 // and the results window with nothing chosen.
 #include "support/e2e.h"
 #include "support/modal.h"
+#include "support/program.h"
 #include "ui/aboutform.h"
 #include "ui/bpinsform.h"
 #include "ui/mainform.h"
@@ -46,7 +47,7 @@ private:
 
     QTemporaryDir config_;
     std::unique_ptr<e2e::RecordingSound> sound_;
-    std::unique_ptr<ui::Program> program_;
+    testsupport::ProgramFixture program_;
 };
 
 void LayoutDetailsTest::initTestCase() {
@@ -57,14 +58,12 @@ void LayoutDetailsTest::initTestCase() {
 
 void LayoutDetailsTest::init() {
     sound_ = std::make_unique<e2e::RecordingSound>();
-    program_ = std::make_unique<ui::Program>(sound_.get());
+    QVERIFY(program_.start(testsupport::ProgramFixture::Show::Exposed, sound_.get()));
     program_->MainForm->clock().setInterval(std::numeric_limits<int>::max());
-    program_->MainForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(program_->MainForm));
 }
 
 void LayoutDetailsTest::cleanup() {
-    program_.reset();
+    program_.stop();
     sound_.reset();
 }
 

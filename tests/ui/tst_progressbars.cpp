@@ -3,6 +3,7 @@
 // every change of value must reach the screen, also one smaller than the bar's own drawing steps.
 #include "support/e2e.h"
 #include "support/modal.h"
+#include "support/program.h"
 #include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/startup.h"
@@ -28,7 +29,7 @@ private:
 
     QTemporaryDir config_;
     std::unique_ptr<e2e::RecordingSound> sound_;
-    std::unique_ptr<ui::Program> program_;
+    testsupport::ProgramFixture program_;
 };
 
 void ProgressBarsTest::initTestCase() {
@@ -38,7 +39,7 @@ void ProgressBarsTest::initTestCase() {
 }
 
 void ProgressBarsTest::cleanup() {
-    program_.reset();
+    program_.stop();
     sound_.reset();
 }
 
@@ -72,11 +73,9 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
     QFETCH(int, players);
     QFETCH(QString, bar);
     sound_ = std::make_unique<e2e::RecordingSound>();
-    program_ = std::make_unique<ui::Program>(sound_.get());
+    QVERIFY(program_.start(testsupport::ProgramFixture::Show::Exposed, sound_.get()));
     ui::TMainForm *w = program_->MainForm;
     w->clock().setInterval(std::numeric_limits<int>::max());
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
     if (players > 1) {
         testsupport::onNextModal([](QWidget *box) {
             testsupport::onNextModal([](QWidget *names) {
