@@ -98,7 +98,6 @@ TForm1::~TForm1() {
 }
 
 void TForm1::showEvent(QShowEvent *event) {
-    centreOnScreen(this);
     // Each opening starts on OK; an address left focused at the last closing loses its focus look.
     if (focusWidget() == JvStaticText5)
         JvStarfield1MouseMove();

@@ -117,7 +117,6 @@ QColor TBPForm::placeColour(int place) const {
 
 void TBPForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    centreOnScreen(this);
     FormActivate();
 }
 

@@ -22,7 +22,6 @@ void EntryWindow::setGame(qint32 score, qint32 shots, qint32 seconds) {
 
 void EntryWindow::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    centreOnScreen(this);
     FormActivate();
 }
 

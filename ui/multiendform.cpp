@@ -72,7 +72,6 @@ void TMultiEndForm::BitBtn1Click() {
 }
 
 void TMultiEndForm::showEvent(QShowEvent *e) {
-    centreOnScreen(this);
     // Nothing is chosen in the results: no line is current or selected, and OK has the focus.
     for (QListWidget *list : {nameList_, scoreList_}) {
         list->setCurrentRow(-1);

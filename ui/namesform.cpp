@@ -111,11 +111,6 @@ void TNamesForm::BitBtn1Click() {
         (*names_)[i] = edits_[i]->text();
 }
 
-void TNamesForm::showEvent(QShowEvent *e) {
-    centreOnScreen(this);
-    QDialog::showEvent(e);
-}
-
 bool TNamesForm::event(QEvent *e) {
     if (e->type() == QEvent::WindowActivate)
         FormActivate();

@@ -29,7 +29,6 @@ public slots:
 
 protected:
     bool event(QEvent *e) override;
-    void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:

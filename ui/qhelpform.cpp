@@ -220,7 +220,6 @@ TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
 }
 
 void TQHelpForm::showEvent(QShowEvent *event) {
-    centreOnScreen(this);
     if (!opened_) {
         opened_ = true;
         BitBtn1->setFocus();

@@ -121,9 +121,9 @@ int runProgram(QApplication &app, int splashMs) {
     splash->hide();
     splash.reset();
     TerminationWatcher watcher(program.MainForm);
+    // Placed before it is mapped; from then on its placement centres it at every showing.
     centreOnScreen(program.MainForm);
     program.MainForm->show();
-    centreOnScreen(program.MainForm);
     return app.exec();
 }
 

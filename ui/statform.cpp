@@ -66,7 +66,6 @@ TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(par
 
 void TStatForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    centreOnScreen(this);
     FormActivate();
 }
 

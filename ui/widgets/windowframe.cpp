@@ -185,7 +185,8 @@ void FramePlacement::place(const QMargins &margins) {
 
 namespace {
 
-// Centres the dialogs that the program does not place itself, the toolkit's message boxes among them.
+// Attaches a placement to every dialog at its first showing, the toolkit's message boxes among them;
+// the placement then centres it at every showing.
 class DialogCentring : public QObject {
 public:
     using QObject::QObject;
