@@ -5,10 +5,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#ifdef ZAPOMNIK_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-#endif
+#include "ui/widgets/x11.h"
 
 namespace ui {
 
@@ -16,12 +13,8 @@ namespace {
 
 void setClassicName(QWidget *window) {
 #ifdef ZAPOMNIK_HAVE_XCB
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        !window->testAttribute(Qt::WA_WState_Created))
-        return;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
+    xcb_connection_t *c = x11Connection();
+    if (!c || !window->testAttribute(Qt::WA_WState_Created))
         return;
     // The classic property holds Latin-1 text; a name it cannot hold is left to the standard one.
     const QString name = window->windowIconText();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/windowframe.h"
 
+#include "ui/widgets/x11.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -13,11 +15,9 @@
 #include <algorithm>
 
 #ifdef ZAPOMNIK_HAVE_XCB
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <xcb/xcb.h>
 #endif
 
 namespace ui {
@@ -63,10 +63,7 @@ std::optional<QMargins> readExtents(xcb_connection_t *c, xcb_window_t window, xc
 } // namespace
 
 std::optional<QMargins> announcedFrameMargins(QWidget *window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = x11Connection();
     if (!c)
         return std::nullopt;
     const xcb_window_t id = xcb_window_t(window->winId());
