@@ -85,9 +85,12 @@ void DrawGrid::paintCells(QPainter &painter) {
             DrawGrid1DrawCell(painter, c, r);
 }
 
-void DrawGrid::paintEvent(QPaintEvent *) {
-    // Every change of the board reaches the screen through a paint, so this is where readers hear of it.
+void DrawGrid::refresh() {
+    repaint();
     reportChanges();
+}
+
+void DrawGrid::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     // Only the one-pixel column right of the last cell shows the grid's own colour.
     painter.fillRect(game::Game::Columns * game::Game::CellSize, 0, 1, height(), buttonFace());

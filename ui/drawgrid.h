@@ -24,6 +24,10 @@ class DrawGrid : public QWidget {
 public:
     explicit DrawGrid(const game::Game &game, QWidget *parent = nullptr);
 
+    // Paints all 50 cells before returning, then tells assistive technology what the change did. Every
+    // change of the board comes through here; the paints the toolkit makes by itself change nothing.
+    void refresh();
+
     // Paints every cell with the given painter, through the one reused card bitmap. On a device whose
     // pixel ratio is 1.5 or more the double-size pictures are drawn into the same 54 px cells.
     void paintCells(QPainter &painter);

@@ -66,7 +66,7 @@ void Program::statusChanged() {
 }
 
 void Program::repaintBoard() {
-    MainForm->board()->repaint();
+    MainForm->board()->refresh();
 }
 
 void Program::play(game::Sound sound) {
