@@ -9,12 +9,110 @@ namespace {
 
 const QByteArray Utf8Mark("\xEF\xBB\xBF");
 const QByteArray Utf16LeMark("\xFF\xFE");
+const QByteArray Utf16BeMark("\xFE\xFF");
 
 // The blanks that the private-profile reader drops: only ASCII ones, so that U+00A0 (a letter-like
-// no-break space in Windows-1251) stays part of a name or value.
+// no-break space in Windows-1251) stays part of a name or value, and the DOS end-of-file mark ^Z that
+// old editors leave after the last line.
 bool blank(QChar c) {
     const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r';
+    return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r' || u == 0x1A;
+}
+
+// A name or value ends at a NUL, as it does for the C strings of the private-profile functions.
+QStringView upToNul(QStringView t) {
+    const qsizetype nul = t.indexOf(QChar(0));
+    return nul < 0 ? t : t.left(nul);
+}
+
+// A byte of a UTF-8 file that is not part of a character is held as the lone surrogate U+DC80..U+DCFF,
+// which no UTF-8 sequence yields, so that it is written back as it was.
+constexpr char16_t EscapedByte = 0xDC00;
+
+bool escapedByte(char16_t u) {
+    return u >= EscapedByte + 0x80 && u <= EscapedByte + 0xFF;
+}
+
+QString decodeUtf8(const QByteArray &bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar lead = b[i];
+        if (lead < 0x80) {
+            text.append(QChar(lead));
+            ++i;
+            continue;
+        }
+        int length = 0;
+        char32_t code = 0, least = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, code = lead & 0x1F, least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, code = lead & 0x0F, least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07, least = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (b[i + k] & 0xC0) == 0x80;
+            code = code << 6 | (b[i + k] & 0x3F);
+        }
+        valid = valid && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            text.append(QChar(char16_t(EscapedByte + lead)));
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            text.append(QChar::highSurrogate(code));
+            text.append(QChar::lowSurrogate(code));
+        } else {
+            text.append(QChar(char16_t(code)));
+        }
+        i += length;
+    }
+    return text;
+}
+
+void appendUtf8(QByteArray &bytes, QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
+            ++i;
+        } else if (escapedByte(char16_t(c))) {
+            bytes.append(char(c - EscapedByte));
+            continue;
+        } else if (QChar::isSurrogate(c)) {
+            c = QChar::ReplacementCharacter;
+        }
+        if (c < 0x80) {
+            bytes.append(char(c));
+        } else if (c < 0x800) {
+            bytes.append(char(0xC0 | c >> 6));
+            bytes.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            bytes.append(char(0xE0 | c >> 12));
+            bytes.append(char(0x80 | (c >> 6 & 0x3F)));
+            bytes.append(char(0x80 | (c & 0x3F)));
+        } else {
+            bytes.append(char(0xF0 | c >> 18));
+            bytes.append(char(0x80 | (c >> 12 & 0x3F)));
+            bytes.append(char(0x80 | (c >> 6 & 0x3F)));
+            bytes.append(char(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// What a reader of a UTF-8 file sees of a byte that is no character: the replacement character.
+QString withoutEscapes(QStringView t) {
+    QString s = t.toString();
+    for (QChar &c : s)
+        if (escapedByte(c.unicode()))
+            c = QChar::ReplacementCharacter;
+    return s;
 }
 
 QStringView trimmed(QStringView t) {
@@ -31,18 +129,20 @@ bool sameName(QStringView inFile, const QString &name) {
 }
 
 // Unit by unit, so that unpaired surrogates and other odd units survive a read and a write.
-QString decodeUtf16Le(const QByteArray &bytes) {
+QString decodeUtf16(const QByteArray &bytes, bool bigEndian) {
     QString text(bytes.size() / 2, Qt::Uninitialized);
     QChar *out = text.data();
+    const int low = bigEndian ? 1 : 0;
     for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = QChar(char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8));
+        out[i] = QChar(char16_t(uchar(bytes[2 * i + low]) | uchar(bytes[2 * i + 1 - low]) << 8));
     return text;
 }
 
-void appendUtf16Le(QByteArray &bytes, QStringView text) {
+void appendUtf16(QByteArray &bytes, QStringView text, bool bigEndian) {
     for (const QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
     }
 }
 
@@ -50,19 +150,21 @@ void appendUtf16Le(QByteArray &bytes, QStringView text) {
 
 IniFile::IniFile(const QByteArray &whole) {
     QString &text = read_;
-    if (whole.startsWith(Utf16LeMark)) {
-        encoding_ = Encoding::Utf16Le;
-        byteOrderMark_ = Utf16LeMark;
-        const QByteArray units = whole.mid(Utf16LeMark.size());
+    if (whole.startsWith(Utf16LeMark) || whole.startsWith(Utf16BeMark)) {
+        encoding_ = whole.startsWith(Utf16LeMark) ? Encoding::Utf16Le : Encoding::Utf16Be;
+        byteOrderMark_ = whole.left(2);
+        const QByteArray units = whole.mid(2);
         if (units.size() % 2)
             oddByte_ = units.right(1);
-        text = decodeUtf16Le(units);
+        text = decodeUtf16(units, encoding_ == Encoding::Utf16Be);
+    } else if (whole.startsWith(Utf8Mark)) {
+        encoding_ = Encoding::Utf8;
+        byteOrderMark_ = Utf8Mark;
+        text = decodeUtf8(whole.mid(Utf8Mark.size()));
     } else {
-        if (whole.startsWith(Utf8Mark))
-            byteOrderMark_ = Utf8Mark;
         // Windows-1251 gives every byte a character of its own, so the untouched text encodes back to
         // the same bytes.
-        text = decodeCp1251(whole.mid(byteOrderMark_.size()));
+        text = decodeCp1251(whole);
     }
     const QChar *c = text.constData();
     const qsizetype n = text.size();
@@ -102,13 +204,16 @@ void IniFile::setText(Line &line, const QString &text) {
     }
 }
 
-// The name between the brackets of a section line, or nothing for any other line.
+// The name between the brackets of a section line, up to the last closing bracket, or nothing for any
+// other line. A line with no closing bracket opens no section: it is a line of the section before.
 std::optional<QStringView> IniFile::headerName(const Line &line) const {
     const QStringView t = trimmed(textOf(line));
     if (t.isEmpty() || t.front() != u'[')
         return std::nullopt;
-    const qsizetype close = t.indexOf(u']');
-    return trimmed(t.mid(1, close < 0 ? t.size() - 1 : close - 1));
+    const qsizetype close = t.lastIndexOf(u']');
+    if (close < 0)
+        return std::nullopt;
+    return trimmed(t.mid(1, close - 1));
 }
 
 int IniFile::sectionHeader(const QString &section) const {
@@ -127,14 +232,17 @@ int IniFile::sectionEnd(int header) const {
     return i;
 }
 
+// A line without an equals sign is a key too, one with no value: it names the whole line.
+QStringView IniFile::keyName(QStringView line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return upToNul(trimmed(eq < 0 ? line : line.left(eq)));
+}
+
 int IniFile::keyLine(int header, const QString &key) const {
     const int end = sectionEnd(header);
-    for (int i = header + 1; i < end; ++i) {
-        const QStringView t = textOf(lines_[i]);
-        const qsizetype eq = t.indexOf(u'=');
-        if (eq >= 0 && sameName(trimmed(t.left(eq)), key))
+    for (int i = header + 1; i < end; ++i)
+        if (sameName(keyName(textOf(lines_[i])), key))
             return i;
-    }
     return -1;
 }
 
@@ -146,10 +254,14 @@ std::optional<QString> IniFile::find(const QString &section, const QString &key)
     if (at < 0)
         return std::nullopt;
     const QStringView t = textOf(lines_[at]);
-    QStringView v = trimmed(t.mid(t.indexOf(u'=') + 1));
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq < 0)
+        return std::nullopt; // the key's first line has no value: the default, as Windows reads it
+    QStringView v = upToNul(trimmed(t.mid(eq + 1)));
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    return v.left(MaxValueLength).toString();
+    v = v.left(MaxValueLength);
+    return encoding_ == Encoding::Utf8 ? withoutEscapes(v) : v.toString();
 }
 
 QString IniFile::value(const QString &section, const QString &key, const QString &defaultValue) const {
@@ -159,7 +271,19 @@ QString IniFile::value(const QString &section, const QString &key, const QString
 // What the file will hold for `text`: Windows-1251 has no place for some characters, and what the
 // object answers must be what the written file answers.
 QString IniFile::storable(const QString &text) const {
-    return encoding_ == Encoding::Windows1251 ? decodeCp1251(encodeCp1251(text)) : text;
+    switch (encoding_) {
+    case Encoding::Windows1251:
+        return decodeCp1251(encodeCp1251(text));
+    case Encoding::Utf8: {
+        QByteArray bytes;
+        appendUtf8(bytes, withoutEscapes(text));
+        return decodeUtf8(bytes);
+    }
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        break;
+    }
+    return text;
 }
 
 void IniFile::insertLine(int at, const QString &text) {
@@ -185,8 +309,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     const int at = keyLine(header, key);
     if (at >= 0) {
         Line &line = lines_[at];
-        const QStringView old = textOf(line);
-        setText(line, trimmed(old.left(old.indexOf(u'='))).toString() + u'=' + stored);
+        setText(line, keyName(textOf(line)).toString() + u'=' + stored);
         return;
     }
     int last = sectionEnd(header) - 1;
@@ -196,17 +319,25 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 }
 
 QByteArray IniFile::toBytes() const {
-    const bool utf16 = encoding_ == Encoding::Utf16Le;
     qsizetype length = 0;
     for (const Line &l : lines_)
         length += textOf(l).size() + 2;
     QByteArray out = byteOrderMark_;
+    const bool utf16 = encoding_ == Encoding::Utf16Le || encoding_ == Encoding::Utf16Be;
     out.reserve(out.size() + (utf16 ? 2 : 1) * length + oddByte_.size());
     const auto append = [&](QStringView text) {
-        if (utf16)
-            appendUtf16Le(out, text);
-        else
+        switch (encoding_) {
+        case Encoding::Windows1251:
             appendCp1251(out, text);
+            break;
+        case Encoding::Utf8:
+            appendUtf8(out, text);
+            break;
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            appendUtf16(out, text, encoding_ == Encoding::Utf16Be);
+            break;
+        }
     };
     for (const Line &l : lines_) {
         append(textOf(l));
@@ -225,6 +356,24 @@ QByteArray IniFile::toBytes() const {
         }
     }
     out += oddByte_;
+    return out;
+}
+
+QByteArray IniFile::paddedTo(const QByteArray &content, qsizetype length) {
+    if (content.size() >= length)
+        return content;
+    const bool utf16 = content.startsWith(Utf16LeMark) || content.startsWith(Utf16BeMark);
+    // A cut UTF-16 file keeps its odd last byte last, where a reader passes over it; blanks after it
+    // would shift every unit, so it is written as it is.
+    if (utf16 && content.size() % 2)
+        return content;
+    QByteArray out = content;
+    const qsizetype missing = length - content.size();
+    if (utf16)
+        out += content.startsWith(Utf16LeMark) ? QByteArray(" \0", 2).repeated((missing + 1) / 2)
+                                               : QByteArray("\0 ", 2).repeated((missing + 1) / 2);
+    else
+        out += QByteArray(missing, ' ');
     return out;
 }
 

@@ -12,16 +12,18 @@ namespace records {
 // the program does not touch are kept byte for byte, so unknown keys, sections, comments and odd
 // lines survive a save.
 //
-// Encoding: Windows-1251, or UTF-16LE when the file starts with its byte-order mark (an editor's
-// "Unicode"); a file stays in the encoding it came in. A UTF-8 byte-order mark that an editor put at
-// the start of a Windows-1251 file is passed over when reading, so the first section is still found,
-// and kept when writing.
+// Encoding, as Windows tells it from the first bytes: UTF-16LE or UTF-16BE after its byte-order mark
+// (an editor's "Unicode"), UTF-8 after its mark (an editor's "UTF-8"), otherwise Windows-1251. A file
+// stays in the encoding it came in; bytes of a UTF-8 file that are no character read as U+FFFD and
+// are kept where their line is not written.
 //
 // Lines end in CRLF, LF or a lone CR, as Windows reads them.
 //
-// Reading: section and key names match regardless of letter case (Cyrillic too); the first matching
-// section and key win; the value loses its leading and trailing blanks and one pair of matching
-// quotes (' or "), and at most 2047 characters of it are returned.
+// Reading: a section line starts with [ and names the section up to its last ]; one without ] opens
+// no section. Section and key names match regardless of letter case (Cyrillic too); the first
+// matching section and key win, and a key line without = is that key with no value, so it reads as
+// missing. The value loses its leading and trailing blanks (^Z among them), ends at a NUL, loses one
+// pair of matching quotes (' or "), and at most 2047 characters of it are returned.
 //
 // Writing: a present key has its line rewritten as key=value in place (the key keeps its spelling in
 // the file); a missing key goes after the last non-blank line of its section; a missing section goes
@@ -40,9 +42,14 @@ public:
 
     QByteArray toBytes() const;
 
+    // `content` followed by blanks up to at least `length` bytes, read exactly as `content` is: what a
+    // rewrite in place puts over a longer old file in one write, so that no moment shows a mix of the
+    // two. `content` alone where blanks cannot be added unseen (a UTF-16 file of odd length).
+    static QByteArray paddedTo(const QByteArray &content, qsizetype length);
+
 private:
     enum class Ending : char { None, CrLf, Lf, Cr };
-    enum class Encoding : char { Windows1251, Utf16Le };
+    enum class Encoding : char { Windows1251, Utf8, Utf16Le, Utf16Be };
 
     // A line's text, without its line ending, is a piece of the file as read, or a line the program
     // wrote: one text for the whole file keeps the memory of a large file near its own size.
@@ -55,6 +62,7 @@ private:
     QStringView textOf(const Line &line) const;
     void setText(Line &line, const QString &text);
     std::optional<QStringView> headerName(const Line &line) const;
+    static QStringView keyName(QStringView line);
 
     QString storable(const QString &text) const;
     int sectionHeader(const QString &section) const;

@@ -8,7 +8,9 @@ using records::IniFile;
 
 namespace {
 using testsupport::cp1251;
+using testsupport::utf16be;
 using testsupport::utf16le;
+using testsupport::utf8bom;
 
 const QByteArray Utf8Mark("\xEF\xBB\xBF");
 } // namespace
@@ -102,9 +104,65 @@ private slots:
 
         // What editors and crashes leave behind.
         QTest::newRow("byte-order mark before the first section")
-            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=4\r\n") << "Статистика"
-            << "StИгры"
+            << Utf8Mark + cp1251("[Stats]\r\nGames=4\r\n") << "stats"
+            << "games"
             << "4";
+        // After the UTF-8 mark the file is UTF-8, as Windows reads it.
+        QTest::newRow("UTF-8 with its mark") << utf8bom("[Статистика]\r\nStИгры=4\r\n") << "статистика"
+                                             << "STИГРЫ"
+                                             << "4";
+        QTest::newRow("UTF-8 beyond Windows-1251") << utf8bom("[A]\r\nk= «€ ✓ 😀» \r\n") << "A"
+                                                   << "k"
+                                                   << "«€ ✓ 😀»";
+        QTest::newRow("Windows-1251 bytes after a UTF-8 mark match nothing")
+            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=4\r\n") << "Статистика"
+            << "StИгры" << missing;
+        QTest::newRow("UTF-8: a byte that is no character reads as U+FFFD")
+            << utf8bom("[A]\r\nk=a") + "\xFF\xC3" + QByteArray("b\r\n") << "A"
+            << "k"
+            << "a\uFFFD\uFFFDb";
+        QTest::newRow("UTF-16BE with its mark")
+            << utf16be("[Лучшие игроки]\r\nTopИмя1=Вася\r\n") << "лучшие игроки"
+            << "topимя1"
+            << "Вася";
+        QTest::newRow("section named up to its last bracket")
+            << cp1251("[s]\r\nk=1\r\n[s]x]\r\nk=2\r\n") << "s]x"
+            << "k"
+            << "2";
+        QTest::newRow("text after the last bracket") << cp1251("[s] ; note\r\nk=1\r\n") << "s"
+                                                     << "k"
+                                                     << "1";
+        QTest::newRow("no closing bracket opens no section") << cp1251("[a]\r\n[b\r\nk=1\r\n") << "a"
+                                                             << "k"
+                                                             << "1";
+        QTest::newRow("no closing bracket is no section of that name")
+            << cp1251("[a]\r\n[b\r\nk=1\r\n") << "b"
+            << "k" << missing;
+        QTest::newRow("a value ends at a NUL") << QByteArray("[A]\r\nk=ab\0cd\r\n", 15) << "A"
+                                               << "k"
+                                               << "ab";
+        QTest::newRow("quotes are looked for before the NUL") << QByteArray("[A]\r\nk='ab'\0'\r\n", 15) << "A"
+                                                              << "k"
+                                                              << "ab";
+        QTest::newRow("UTF-16LE: a value ends at a NUL")
+            << utf16le(QStringLiteral("[A]\r\nk=ab") + QChar(0) + QStringLiteral("cd\r\n")) << "A"
+            << "k"
+            << "ab";
+        QTest::newRow("a bare key line first reads as missing")
+            << cp1251("[Звук]\r\nАктивный\r\nАктивный=0\r\n") << "Звук"
+            << "Активный" << missing;
+        QTest::newRow("a bare line of another name is passed over")
+            << cp1251("[Звук]\r\nстрока\r\nАктивный=0\r\n") << "Звук"
+            << "Активный"
+            << "0";
+        QTest::newRow("DOS end-of-file mark after the last value")
+            << cp1251("[Звук]\r\nАктивный=0\x1A") << "Звук"
+            << "Активный"
+            << "0";
+        QTest::newRow("DOS end-of-file mark on a line of its own")
+            << cp1251("[Звук]\r\nАктивный=0\r\n\x1A") << "Звук"
+            << "Активный"
+            << "0";
         QTest::newRow("no-break space is part of a name") << cp1251("[A]\r\nk\u00A0=x\r\n") << "A"
                                                           << "k" << missing;
         QTest::newRow("no-break space is part of a value") << cp1251("[A]\r\nm=\u00A0y\u00A0\r\n") << "A"
@@ -195,12 +253,32 @@ private slots:
             const QByteArray odd(raw, sizeof raw - 1);
             QTest::newRow("untouched bytes survive") << odd << QStringList{"B", "n", "1"} << odd + "n=1\r\n";
         }
-        QTest::newRow("byte-order mark kept")
-            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=4\r\n") << QStringList{"Статистика", "StИгры", "5"}
-            << Utf8Mark + cp1251("[Статистика]\r\nStИгры=5\r\n");
-        QTest::newRow("byte-order mark alone, sections after it")
-            << Utf8Mark << QStringList{"Звук", "Активный", "0"}
-            << Utf8Mark + cp1251("[Звук]\r\nАктивный=0\r\n");
+        QTest::newRow("UTF-8 file stays UTF-8")
+            << utf8bom("[Статистика]\r\nStИгры=4\r\n")
+            << QStringList{"Статистика", "StИгры", "5", "Звук", "Активный", "Ё"}
+            << utf8bom("[Статистика]\r\nStИгры=5\r\n[Звук]\r\nАктивный=Ё\r\n");
+        QTest::newRow("byte-order mark alone, UTF-8 sections after it")
+            << Utf8Mark << QStringList{"Звук", "Активный", "0"} << utf8bom("[Звук]\r\nАктивный=0\r\n");
+        QTest::newRow("UTF-8: bytes that are no character survive on lines not written")
+            << utf8bom("[A]\r\nk=") + "\xC0\xFF\xED\xA0\x80" + QByteArray("\r\n")
+            << QStringList{"A", "m", "ж"}
+            << utf8bom("[A]\r\nk=") + "\xC0\xFF\xED\xA0\x80" + utf8bom("\r\nm=ж\r\n").mid(3);
+        QTest::newRow("UTF-16BE file stays UTF-16BE")
+            << utf16be("[Звук]\r\nАктивный=0\r\n")
+            << QStringList{"звук", "Активный", "1", "Статистика", "StИгры", "4"}
+            << utf16be("[Звук]\r\nАктивный=1\r\n[Статистика]\r\nStИгры=4\r\n");
+        QTest::newRow("bare key line rewritten in place")
+            << cp1251("[Звук]\r\n  Активный \r\nАктивный=0\r\n") << QStringList{"Звук", "Активный", "1"}
+            << cp1251("[Звук]\r\nАктивный=1\r\nАктивный=0\r\n");
+        QTest::newRow("section line with two brackets rewritten in its section")
+            << cp1251("[s]x]\r\nk=1\r\n[s]\r\nk=2\r\n") << QStringList{"s]x", "k", "3", "s", "k", "4"}
+            << cp1251("[s]x]\r\nk=3\r\n[s]\r\nk=4\r\n");
+        QTest::newRow("line without its bracket: the section is added at the end")
+            << cp1251("[a]\r\n[b\r\nk=1\r\n") << QStringList{"b", "k", "2", "a", "k", "3"}
+            << cp1251("[a]\r\n[b\r\nk=3\r\n[b]\r\nk=2\r\n");
+        QTest::newRow("a key with a NUL keeps its name up to the NUL")
+            << QByteArray("[A]\r\nk\0x=ab\0cd\r\n", 16) << QStringList{"A", "k", "v"}
+            << QByteArray("[A]\r\nk=v\r\n");
         QTest::newRow("unterminated last key rewritten")
             << cp1251("[Звук]\r\nАктивный=0") << QStringList{"Звук", "Активный", "1"}
             << cp1251("[Звук]\r\nАктивный=1");
@@ -217,6 +295,42 @@ private slots:
                                                         << utf16le(lone + QStringLiteral("[B]\r\nn=1\r\n"));
         }
     }
+    void padding_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("appended"); // false: given back as it is
+        QTest::newRow("Windows-1251, last line ended") << cp1251("[Звук]\r\nАктивный=0\r\n") << 100 << true;
+        QTest::newRow("last value not ended") << cp1251("[Звук]\r\nАктивный=0") << 100 << true;
+        QTest::newRow("quoted last value") << cp1251("[A]\r\nКРУТО!=\" x \"") << 50 << true;
+        QTest::newRow("last line a section") << cp1251("[A]\r\nk=1\r\n[B]") << 50 << true;
+        QTest::newRow("UTF-8") << utf8bom("[Звук]\r\nАктивный=0") << 71 << true;
+        QTest::newRow("UTF-16LE, odd difference") << utf16le("[Звук]\r\nАктивный=0") << 71 << true;
+        QTest::newRow("UTF-16BE") << utf16be("[Звук]\r\nАктивный=0") << 80 << true;
+        QTest::newRow("UTF-16 of odd length") << utf16le("[Звук]\r\nАктивный=0") + 'x' << 80 << false;
+        QTest::newRow("already long enough") << cp1251("[Звук]\r\nАктивный=0") << 3 << false;
+    }
+    // What a rewrite in place writes over a longer old file reads as the new content alone.
+    void padding() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, length);
+        QFETCH(bool, appended);
+        const QByteArray padded = IniFile::paddedTo(content, length);
+        QVERIFY(padded.startsWith(content));
+        if (!appended) {
+            QCOMPARE(padded, content);
+            return;
+        }
+        QVERIFY(padded.size() >= length && padded.size() <= length + 1);
+        const IniFile plain(content), blanked(padded);
+        for (const auto &[section, key] :
+             {std::pair{"Звук", "Активный"}, {"A", "КРУТО!"}, {"A", "k"}, {"B", "x"}})
+            QCOMPARE(blanked.find(section, key), plain.find(section, key));
+        IniFile written(padded);
+        written.setValue(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("1"));
+        QCOMPARE(IniFile(written.toBytes()).find(QStringLiteral("Звук"), QStringLiteral("Активный")),
+                 plain.find(QStringLiteral("Звук"), QStringLiteral("Активный")));
+    }
+
     void writing() {
         QFETCH(QByteArray, before);
         QFETCH(QStringList, writes);

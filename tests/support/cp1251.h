@@ -24,4 +24,19 @@ inline QByteArray utf16le(const QString &text) {
     return bytes;
 }
 
+// As a Windows editor saves "Unicode big endian": UTF-16BE after its byte-order mark.
+inline QByteArray utf16be(const QString &text) {
+    QByteArray bytes("\xFE\xFF");
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return bytes;
+}
+
+// As a Windows editor saves "UTF-8": the text after the UTF-8 byte-order mark.
+inline QByteArray utf8bom(const QString &text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
 } // namespace testsupport
