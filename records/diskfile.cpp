@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/diskfile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "records/inifile.h"
+#include "records/nativepath.h"
+#include "records/waits.h"
+
+#include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,8 +44,41 @@ private:
     int fd_;
 };
 
-QByteArray nativeName(const QString &path) {
-    return QFile::encodeName(path);
+// Paths are handled as the bytes the system gives, never through a text encoding that could change them.
+using Path = QByteArray;
+
+Path absolute(const Path &path) {
+    if (path.startsWith('/'))
+        return path;
+    char here[PATH_MAX];
+    if (!::getcwd(here, sizeof here))
+        return path;
+    return Path(here) + '/' + path;
+}
+
+Path folderOf(const Path &path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return Path(".");
+    return slash == 0 ? Path("/") : path.left(slash);
+}
+
+Path nameOf(const Path &path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+bool isFolder(const Path &path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeFolders(const Path &path) {
+    if (path.isEmpty() || isFolder(path))
+        return true;
+    const Path parent = folderOf(path);
+    if (parent != path && !makeFolders(parent))
+        return false;
+    return ::mkdir(path.constData(), 0777) == 0 || (errno == EEXIST && isFolder(path));
 }
 
 bool writeAllAt(int fd, const QByteArray &bytes) {
@@ -58,27 +94,45 @@ bool writeAllAt(int fd, const QByteArray &bytes) {
     return true;
 }
 
-// The file itself as written: a link to the file is followed, so that it stays a link.
-QString finalPath(const QString &path) {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
-        if (!target.isEmpty())
-            return target;
+// The file itself that `path` names, links followed, so that a link stays a link and the save goes
+// where it points. Empty when the links go round in a circle.
+Path finalPath(const Path &path) {
+    Path at = absolute(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(at.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size())
+            return {};
+        target.resize(n);
+        at = target.startsWith('/') ? target : folderOf(at) + '/' + target;
     }
-    return info.absoluteFilePath();
+    return {};
 }
 
 // A name no person gives a file, so that clearing away the leftovers of a killed save never touches a
 // player's own copies such as Zpk.ini.backup.
-const QString TemporaryMarker = QStringLiteral(".zapomnik-unfinished-save-");
+const QByteArray TemporaryMarker(".zapomnik-unfinished-save-");
+const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int TemporaryLetterCount = 8;
 
-QString temporaryName(const QString &fileName) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = QLatin1Char('.') + fileName + TemporaryMarker;
-    for (int i = 0; i < 8; ++i)
-        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+Path temporaryName(const Path &fileName) {
+    Path name = '.' + fileName + TemporaryMarker;
+    for (int i = 0; i < TemporaryLetterCount; ++i)
+        name += TemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof TemporaryLetters - 1))];
     return name;
+}
+
+bool isTemporaryName(const Path &name, const Path &fileName) {
+    const Path prefix = '.' + fileName + TemporaryMarker;
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + TemporaryLetterCount)
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i)
+        if (!std::char_traits<char>::find(TemporaryLetters, sizeof TemporaryLetters - 1, name[i]))
+            return false;
+    return true;
 }
 
 // Holds an exclusive lock on the folder for one save. Every save takes it, so while it is held no
@@ -86,20 +140,26 @@ QString temporaryName(const QString &fileName) {
 // locked (some network file systems) is saved to without the lock, and nothing is cleared away.
 class FolderLock {
 public:
-    explicit FolderLock(const QString &folder)
-        : fd_(::open(nativeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // A save takes a few milliseconds; one that holds the folder far longer is stuck, and the close of
+    // the window, where the player sees it, must not wait on it.
+    static constexpr int PatienceMs = 1000;
+
+    explicit FolderLock(const Path &folder)
+        : fd_(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (!fd_.valid())
             return;
-        // A save takes a few milliseconds; one that holds the folder far longer is stuck, and a close
-        // must not wait on it for ever.
-        for (int waited = 0; waited < 10000; waited += 5) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
             if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
                 locked_ = true;
                 return;
             }
             if (errno != EWOULDBLOCK && errno != EINTR)
                 return;
-            QThread::msleep(5);
+            if (waitingForOthersStopped() || clock.elapsed() >= PatienceMs)
+                return;
+            QThread::msleep(2);
         }
     }
     int fd() const { return fd_.get(); }
@@ -110,59 +170,92 @@ private:
     bool locked_ = false;
 };
 
-void removeUnfinishedSaves(const FolderLock &lock, const QString &folder, const QString &fileName) {
+void removeUnfinishedSaves(const FolderLock &lock, const Path &fileName) {
     if (!lock.locked())
         return;
-    const QRegularExpression unfinished(QStringLiteral("^\\.") + QRegularExpression::escape(fileName) +
-                                        QRegularExpression::escape(TemporaryMarker) +
-                                        QStringLiteral("[A-Za-z0-9]{8}$"));
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        if (unfinished.match(name).hasMatch())
-            ::unlinkat(lock.fd(), nativeName(name).constData(), 0);
+    const int copy = ::dup(lock.fd());
+    if (copy < 0)
+        return;
+    DIR *dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return;
     }
+    QList<Path> leftovers;
+    while (const dirent *entry = ::readdir(dir)) {
+        const Path name(entry->d_name);
+        struct stat st {};
+        if (isTemporaryName(name, fileName) &&
+            ::fstatat(lock.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            leftovers.append(name);
+    }
+    ::closedir(dir);
+    for (const Path &name : leftovers)
+        ::unlinkat(lock.fd(), name.constData(), 0);
 }
 
-// Where the folder will not take a new file, the file is rewritten where it stands, as Windows does.
-// Should that fail part way, the old content is put back.
-bool rewriteInPlace(const QString &path, const QByteArray &bytes, const QByteArray &old) {
-    Descriptor fd(::open(nativeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+// Where a new file cannot take the old one's place, or would not be the same file to the system (other
+// names, another owner or group), the file is rewritten where it stands, as Windows does. The new content
+// goes in one write, padded with blanks to the old length, so that until the file is cut to its new
+// length it reads as the new content, and before that write as the old. Should the write fail part
+// way, the old content is put back.
+bool rewriteInPlace(const Path &path, const QByteArray &bytes, const QByteArray &old) {
+    Descriptor fd(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    if (writeAllAt(fd.get(), bytes) && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 &&
-        ::fsync(fd.get()) == 0)
+    const QByteArray padded = IniFile::paddedTo(bytes, qsizetype(st.st_size));
+    if (writeAllAt(fd.get(), padded) && ::fsync(fd.get()) == 0) {
+        if (padded.size() == bytes.size() || !padded.startsWith(bytes))
+            return true;
+        // A file system that refuses to cut the file still holds what reads as the new content.
+        if (::ftruncate(fd.get(), off_t(bytes.size())) == 0)
+            ::fsync(fd.get());
         return true;
+    }
     if (writeAllAt(fd.get(), old) && ::ftruncate(fd.get(), off_t(old.size())) == 0)
         ::fsync(fd.get());
     return false;
 }
 
-enum class Replaced { Done, NoNewFile, Failed };
+enum class Replaced { Done, InPlace, Failed };
 
 // Writes the new file beside the old one, flushes it to the disk, puts it in place and flushes the
-// folder, so that a power cut leaves one file or the other whole.
-Replaced replaceFile(const FolderLock &lock, const QString &folder, const QString &fileName,
+// folder, so that a power cut leaves one file or the other whole. InPlace when no new file can be put
+// there, or it could not keep the old one's group.
+Replaced replaceFile(const FolderLock &lock, const Path &folder, const Path &fileName,
                      const QByteArray &bytes, const struct stat *old) {
     const int dir = lock.fd() >= 0 ? lock.fd() : AT_FDCWD;
-    const QString prefix = lock.fd() >= 0 ? QString() : folder + QLatin1Char('/');
+    const Path prefix = lock.fd() >= 0 ? Path() : folder + '/';
     Descriptor fd;
-    QByteArray tmp;
+    Path tmp;
     for (int attempt = 0; attempt < 20 && !fd.valid(); ++attempt) {
-        tmp = nativeName(prefix + temporaryName(fileName));
+        tmp = prefix + temporaryName(fileName);
         fd.reset(::openat(dir, tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666));
         if (!fd.valid() && errno != EEXIST)
-            return Replaced::NoNewFile;
+            return Replaced::InPlace;
     }
     if (!fd.valid())
-        return Replaced::NoNewFile;
+        return Replaced::InPlace;
+    struct stat made {};
+    if (old && (::fstat(fd.get(), &made) != 0 ||
+                (made.st_gid != old->st_gid && ::fchown(fd.get(), uid_t(-1), old->st_gid) != 0))) {
+        fd.reset();
+        ::unlinkat(dir, tmp.constData(), 0);
+        return Replaced::InPlace;
+    }
     bool ok = (!old || ::fchmod(fd.get(), old->st_mode & 07777) == 0) && writeAllAt(fd.get(), bytes) &&
               ::fsync(fd.get()) == 0;
     ok = ::close(fd.release()) == 0 && ok;
-    ok = ok && ::renameat(dir, tmp.constData(), dir, nativeName(prefix + fileName).constData()) == 0;
     if (!ok) {
+        // A full disk may still take the new content over the old file's own space.
         ::unlinkat(dir, tmp.constData(), 0);
-        return Replaced::Failed;
+        return old ? Replaced::InPlace : Replaced::Failed;
+    }
+    if (::renameat(dir, tmp.constData(), dir, (prefix + fileName).constData()) != 0) {
+        // A sticky folder refuses to replace a file of another owner, which may still be written.
+        ::unlinkat(dir, tmp.constData(), 0);
+        return old ? Replaced::InPlace : Replaced::Failed;
     }
     // Some file systems refuse to flush a folder; the new file is in place all the same.
     if (lock.fd() >= 0)
@@ -170,11 +263,8 @@ Replaced replaceFile(const FolderLock &lock, const QString &folder, const QStrin
     return Replaced::Done;
 }
 
-} // namespace
-
-ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &bytes) {
+ReadOutcome readNative(const Path &name, qint64 limit, QByteArray &bytes) {
     bytes.clear();
-    const QByteArray name = nativeName(path);
     struct stat st {};
     // Looked at before it is opened: opening a device or a FIFO can block or have effects of its own.
     if (::stat(name.constData(), &st) != 0)
@@ -218,24 +308,35 @@ ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &byte
     return ReadOutcome::Read;
 }
 
+} // namespace
+
+ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &bytes) {
+    return readNative(nativePath(path), limit, bytes);
+}
+
 bool createEmptyFile(const QString &path) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    const Path name = absolute(nativePath(path));
+    if (!makeFolders(folderOf(name)))
         return false;
-    Descriptor fd(::open(nativeName(path).constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+    Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
     return fd.valid();
 }
 
 WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
                               const std::function<QByteArray(const QByteArray &current)> &compose) {
-    const QString target = finalPath(path);
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath(), fileName = info.fileName();
-    if (!QDir().mkpath(folder))
+    const Path given = absolute(nativePath(path));
+    const Path target = finalPath(given);
+    if (target.isEmpty())
+        return WriteOutcome::Failed;
+    const Path folder = folderOf(target), fileName = nameOf(target);
+    // The folders of the program's own place are made; those a link points into are the player's (a
+    // drive that is not mounted now), and the save does not make them.
+    if (!(target == given ? makeFolders(folder) : isFolder(folder)))
         return WriteOutcome::Failed;
     const FolderLock lock(folder);
     QByteArray current;
     bool exists = false;
-    switch (readSettingsFile(target, limit, current)) {
+    switch (readNative(target, limit, current)) {
     case ReadOutcome::Read:
         exists = true;
         break;
@@ -247,20 +348,20 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
         return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
     }
     struct stat old {};
-    const QByteArray name = nativeName(target);
     // A file the player may not write is refused, as Windows refuses it, even where the folder would
     // let a new file take its place.
-    if (exists && (::stat(name.constData(), &old) != 0 || ::access(name.constData(), W_OK) != 0))
+    if (exists && (::stat(target.constData(), &old) != 0 || ::access(target.constData(), W_OK) != 0))
         return WriteOutcome::Failed;
-    removeUnfinishedSaves(lock, folder, fileName);
+    removeUnfinishedSaves(lock, fileName);
     const QByteArray bytes = compose(current);
-    // What is written must be readable at the next start.
-    if (bytes.size() > limit)
-        return WriteOutcome::Failed;
-    switch (replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr)) {
+    // A new file would not be the same file to its other names, nor keep another user as its owner.
+    const bool keepTheFile = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
+    const Replaced replaced =
+        keepTheFile ? Replaced::InPlace : replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr);
+    switch (replaced) {
     case Replaced::Done:
         return WriteOutcome::Written;
-    case Replaced::NoNewFile:
+    case Replaced::InPlace:
         return exists && rewriteInPlace(target, bytes, current) ? WriteOutcome::Written
                                                                 : WriteOutcome::Failed;
     case Replaced::Failed:

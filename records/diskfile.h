@@ -23,10 +23,13 @@ bool createEmptyFile(const QString &path);
 enum class WriteOutcome { Written, LeftAlone, Failed };
 
 // One save: under a lock on the folder (so that the saves of several processes take turns, and the
-// leftovers of killed saves can be told from files in use) reads the file as it stands, asks `compose`
-// for the new bytes and puts them in place durably. A link to the file is followed. LeftAlone when the
-// path holds what readSettingsFile refuses; Failed, with the old file whole, when it cannot be done or
-// the new file would be larger than the limit, so that what is written can always be read.
+// leftovers of killed saves can be told from files in use; a lock held too long, or a termination
+// signal, ends the wait and the save goes on without it) reads the file as it stands, asks `compose`
+// for the new bytes and puts them in place durably. A link to the file is followed, and the file keeps
+// its other names, its owner, group and mode: where a new file would change any of them, or the folder
+// takes no new file, the file is rewritten in place so that it reads as the old content or the new one
+// at every moment. LeftAlone when the path holds what readSettingsFile refuses; Failed, with the old
+// file whole, when it cannot be done.
 WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
                               const std::function<QByteArray(const QByteArray &current)> &compose);
 

@@ -4,9 +4,9 @@
 #include "records/conversion.h"
 #include "records/diskfile.h"
 #include "records/inifile.h"
+#include "records/nativepath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QList>
 
 #include <algorithm>
@@ -114,7 +114,7 @@ const QList<Stored> &storedValues() {
 QString homeFolder() {
     const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty())
-        return QFile::decodeName(home);
+        return pathFromNative(home);
     // Without HOME (a service, env -i) the account database still knows the player's folder.
     const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(hint > 0 ? size_t(hint) : 16384);
@@ -122,7 +122,7 @@ QString homeFolder() {
     passwd *found = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
         found->pw_dir && *found->pw_dir)
-        return QFile::decodeName(found->pw_dir);
+        return pathFromNative(found->pw_dir);
     return QString();
 }
 
@@ -130,7 +130,7 @@ QString homeFolder() {
 
 QString settingsPath() {
     // A relative XDG_CONFIG_HOME is invalid by the base directory rules and is ignored.
-    QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    QString config = pathFromNative(qgetenv("XDG_CONFIG_HOME"));
     if (!QDir::isAbsolutePath(config))
         config = homeFolder() + QStringLiteral("/.config");
     return config + QStringLiteral("/zapomnik/") + SettingsFileName;
@@ -146,6 +146,9 @@ void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
             errors.error(QStringLiteral("Unable to create %1.").arg(SettingsFileName));
         break;
     case ReadOutcome::NotASettingsFile:
+        s.fileRefused = true;
+        errors.error(QStringLiteral("Unable to read %1.").arg(SettingsFileName));
+        break;
     case ReadOutcome::Unreadable:
         errors.error(QStringLiteral("Unable to read %1.").arg(SettingsFileName));
         break;
@@ -169,9 +172,12 @@ QByteArray composeSettings(const Settings &s, const QByteArray &current) {
 }
 
 bool saveSettings(const Settings &s, const QString &path, ErrorSink &errors) {
+    if (s.fileRefused)
+        return false;
     const WriteOutcome outcome = saveSettingsFile(
-        path, MaxSettingsFileSize, [&s](const QByteArray &current) { return composeSettings(s, current); });
-    if (outcome == WriteOutcome::Failed)
+        path, MaxSavedFileSize, [&s](const QByteArray &current) { return composeSettings(s, current); });
+    // A save is never dropped unseen, also when the path no longer holds the file the load read.
+    if (outcome != WriteOutcome::Written)
         errors.error(writeError());
     return outcome == WriteOutcome::Written;
 }

@@ -11,7 +11,8 @@ namespace ui {
 // Turns SIGTERM, SIGHUP and SIGINT into a normal close of the main window, so that a logout or
 // a shutdown still runs the close sequence and saves the records instead of losing the run. From
 // the signal on nothing waits for the player: every event loop ends, modal windows' included, and
-// the program ends once the close is done.
+// the program ends once the close is done. Further signals change nothing: the close saves once and
+// the program exits normally.
 class TerminationWatcher : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,7 @@ private:
 
     QWidget *window_;
     QSocketNotifier *notifier_ = nullptr;
+    bool taken_ = false; // a signal has started the close
 };
 
 // True once a termination signal has been taken: reports then go to the standard error output, since

@@ -3,6 +3,7 @@
 // also while a modal window is open, and from then on nothing waits for the player.
 
 #include "records/settings.h"
+#include "records/waits.h"
 #include "support/collecterrors.h"
 #include "ui/mainform.h"
 #include "ui/startup.h"
@@ -12,8 +13,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -167,6 +170,64 @@ private slots:
         QTRY_COMPARE(window.closes, 1);
         QVERIFY(!window.isVisible());
         QVERIFY(ui::terminationRequested());
+    }
+
+    // A save waiting for another process's folder lock runs outside the event loop: the signal itself
+    // ends that wait, and the save goes on without the lock.
+    void signalEndsTheWaitOfASave() {
+        CloseCounter window;
+        ui::TerminationWatcher watcher(&window);
+        ::raise(SIGTERM);
+        QVERIFY(records::waitingForOthersStopped());
+        QTRY_COMPARE(window.closes, 1);
+    }
+
+    // Ctrl+C pressed again and again, from the first signal until the program is gone (the second
+    // press comes in the middle of the close, or after the save while the program ends): the program
+    // as players start it saves once and exits normally, never killed by a later press.
+    void repeatedInterruptsEndInOneSaveAndANormalExit() {
+        const QByteArray fresh = [] {
+            QFile f(QFINDTESTDATA("../records/fresh-install.ini"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!fresh.isEmpty());
+        for (int round = 0; round < 3; ++round) {
+            QTemporaryDir config;
+            QProcess program;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            program.setProcessEnvironment(env);
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(QStringLiteral(ZAPOMNIK_QUICKSTART), QStringList());
+            QVERIFY(program.waitForStarted());
+            const pid_t pid = pid_t(program.processId());
+            // The watcher is on once the process catches SIGINT.
+            const auto catchesInterrupt = [pid] {
+                QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+                if (!status.open(QIODevice::ReadOnly))
+                    return false;
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("SigCgt:"))
+                        return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1)) & 1) != 0;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(), 30000);
+            QTest::qWait(300); // and the main window's loop is running
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(::kill(pid, SIGINT), 0);
+            ::usleep(5000);
+            while (!program.waitForFinished(1) && clock.elapsed() < 30000)
+                ::kill(pid, SIGINT);
+            const QByteArray output = program.readAll();
+            QVERIFY2(program.state() == QProcess::NotRunning, "the program did not end");
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit, output.constData());
+            QCOMPARE(program.exitCode(), 0);
+            QFile saved(config.filePath(QStringLiteral("zapomnik/Zpk.ini")));
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), fresh);
+        }
     }
 
     // A modal window runs a loop of its own; the signal must end it too, after the save, whether the
