@@ -7,6 +7,7 @@
 #include "killcontent.h"
 #include "records/inifile.h"
 #include "records/settings.h"
+#include "records/waits.h"
 #include "support/collecterrors.h"
 #include "support/cp1251.h"
 
@@ -16,15 +17,21 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using testsupport::cp1251;
+using testsupport::utf16be;
 using testsupport::utf16le;
+using testsupport::utf8bom;
 
 using Observed = QVariantMap;
 using Scenario = Observed (*)(const QString &dir);
@@ -249,14 +256,15 @@ Observed hugeFile(const QString &dir) {
 // A file of `size` bytes: unknown lines in bulk and a statistics value at its end.
 Observed fileOfSize(const QString &dir, qint64 size) {
     const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini");
-    const QByteArray tail = cp1251(QStringLiteral("[Статистика]\r\nStИгры=5\r\n"));
+    const QByteArray tail =
+        cp1251(QStringLiteral("[Цвет карт]\r\nТекущий=Red\r\n[Статистика]\r\nStИгры=5\r\n"));
     QByteArray bytes = "[Other]\r\n";
     const QByteArray filler = "padding=0123456789abcdef0123456789abc\r\n";
     while (bytes.size() + filler.size() + tail.size() + 2 <= size)
         bytes += filler;
     bytes += QByteArray(size - bytes.size() - tail.size() - 2, ';') + "\r\n" + tail;
     writeAll(path, bytes);
-    Observed o = loadPlaySave(path);
+    Observed o = afterReload(loadPlaySave(path, aGamePlayed), path);
     o["file kept"] = readAll(path) == bytes;
     return o;
 }
@@ -266,9 +274,41 @@ Observed fileWithRoom(const QString &dir) {
     return fileOfSize(dir, records::MaxSettingsFileSize - 4096);
 }
 
-// Read, but the keys the save adds would take it past what can be read at the next start.
+// Read, and the save takes it past the limit: it is saved all the same, never dropped.
 Observed fileAtTheLimit(const QString &dir) {
     return fileOfSize(dir, records::MaxSettingsFileSize);
+}
+
+// A file of the size a player's could once reach, whose save grows it by a byte or so (Red to Blue).
+Observed fileOfOneMebibyte(const QString &dir) {
+    return fileOfSize(dir, 1024 * 1024);
+}
+
+// Another program grows the file during the run, to `size` bytes.
+Observed grownDuringTheRun(const QString &dir, qint64 size) {
+    const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini");
+    writeAll(path, cp1251(QStringLiteral("[Статистика]\r\nStИгры=2\r\n")));
+    Observed o = loadPlaySave(path, [&path, size](records::Settings &s) {
+        aGamePlayed(s);
+        QFile f(path);
+        f.open(QIODevice::Append);
+        f.write("\r\n[Other]\r\n");
+        f.resize(size);
+    });
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    o["games in the file"] =
+        records::IniFile(f.read(4096)).value(QStringLiteral("Статистика"), QStringLiteral("StИгры"), {});
+    o["size"] = f.size();
+    return o;
+}
+
+Observed grownPastTheLimit(const QString &dir) {
+    return grownDuringTheRun(dir, records::MaxSettingsFileSize + 1024 * 1024);
+}
+
+Observed grownPastWhatASaveReads(const QString &dir) {
+    return grownDuringTheRun(dir, records::MaxSavedFileSize + 1);
 }
 
 // As Notepad on an old Windows saves when the lines were pasted from a Mac editor: every line ends in a
@@ -309,6 +349,176 @@ Observed utf16File(const QString &dir) {
     writeAll(path, utf16le(crlf(CrOnly)));
     Observed o = afterReload(loadPlaySave(path, aGamePlayed), path);
     o["file"] = readAll(path);
+    return o;
+}
+
+// A file as a Windows editor may leave it: one game is played on it, then it is read again.
+Observed editedFile(const QString &dir, const QByteArray &bytes,
+                    const std::function<void(records::Settings &)> &play = aGamePlayed) {
+    const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini");
+    writeAll(path, bytes);
+    Observed o = afterReload(loadPlaySave(path, play), path);
+    o["file"] = readAll(path);
+    return o;
+}
+
+Observed utf8File(const QString &dir) {
+    return editedFile(dir, utf8bom(crlf(CrOnly)));
+}
+
+Observed utf16BeFile(const QString &dir) {
+    return editedFile(dir, utf16be(crlf(CrOnly)));
+}
+
+Observed secondBracket(const QString &dir) {
+    return editedFile(dir,
+                      cp1251(QStringLiteral("[Статистика]x]\r\nStИгры=9\r\n[Статистика]\r\nStИгры=3\r\n")));
+}
+
+Observed noClosingBracket(const QString &dir) {
+    return editedFile(dir,
+                      cp1251(QStringLiteral("[Звук]\r\nАктивный=0\r\n[Лучшие игроки\r\nTopИмя1=Вася\r\n")));
+}
+
+Observed nulInAValue(const QString &dir) {
+    return editedFile(dir, cp1251(QStringLiteral("[Лучшие игроки]\r\nTopИмя1=Вася")) + QByteArray(1, '\0') +
+                               cp1251(QStringLiteral("мусор\r\n[Статистика]\r\nStИгры=3\r\n")));
+}
+
+Observed bareKeyLine(const QString &dir) {
+    return editedFile(dir, cp1251(QStringLiteral("[Звук]\r\nАктивный\r\nАктивный=0\r\n")),
+                      [](records::Settings &s) { s.sound = false; });
+}
+
+Observed dosEndOfFile(const QString &dir) {
+    return editedFile(dir, cp1251(QStringLiteral("[Статистика]\r\nStИгры=3\r\n[Звук]\r\nАктивный=0\x1A")));
+}
+
+// The settings file's other name, its link or its link's target.
+Observed hardLinked(const QString &dir) {
+    const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini"),
+                  other = dir + QStringLiteral("/copy.ini");
+    writeAll(path, cp1251(QStringLiteral("[Статистика]\r\nStИгры=2\r\n")));
+    ::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData());
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+    Observed o = afterReload(loadPlaySave(path, aGamePlayed), path);
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    o["same file"] = before.st_ino == after.st_ino;
+    o["names"] = int(after.st_nlink);
+    o["other name reads"] = readAll(other) == readAll(path);
+    return o;
+}
+
+Observed linkIntoAMissingFolder(const QString &dir) {
+    const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini");
+    const QString target = dir + QStringLiteral("/unmounted/zapomnik/Zpk.ini");
+    QFile::link(target, path);
+    Observed o = loadPlaySave(path, aGamePlayed);
+    o["kind"] = kindOf(path);
+    o["folder made"] = QFileInfo::exists(dir + QStringLiteral("/unmounted"));
+    return o;
+}
+
+Observed linkToAFileNotThereYet(const QString &dir) {
+    const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini");
+    QDir().mkpath(dir + QStringLiteral("/elsewhere"));
+    QFile::link(QStringLiteral("../elsewhere/Zpk.ini"), path);
+    Observed o = afterReload(loadPlaySave(path, aGamePlayed), path);
+    o["kind"] = kindOf(path);
+    o["target"] = kindOf(dir + QStringLiteral("/elsewhere/Zpk.ini")).startsWith(QStringLiteral("file of"));
+    return o;
+}
+
+// Another process holds the folder's lock (stuck, or stopped in a debugger) for longer than any close
+// may wait.
+pid_t holdFolderLock(const QString &folder) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        ::flock(fd, LOCK_EX);
+        [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+        ::sleep(60);
+        ::_exit(0);
+    }
+    char c;
+    [[maybe_unused]] ssize_t n = ::read(ready[0], &c, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return holder;
+}
+
+Observed lockHeldElsewhere(const QString &dir, bool signalled) {
+    const QString folder = folderOf(dir), path = folder + QStringLiteral("/Zpk.ini");
+    writeAll(path, cp1251(QStringLiteral("[Статистика]\r\nStИгры=2\r\n")));
+    const pid_t holder = holdFolderLock(folder);
+    if (signalled) {
+        // As the program's termination watcher does from its signal handler.
+        struct sigaction action = {};
+        action.sa_handler = [](int) { records::stopWaitingForOthers(); };
+        sigaction(SIGTERM, &action, nullptr);
+        pthread_t sender;
+        pthread_create(
+            &sender, nullptr,
+            [](void *) -> void * {
+                ::usleep(100 * 1000);
+                ::kill(::getpid(), SIGTERM);
+                return nullptr;
+            },
+            nullptr);
+        pthread_detach(sender);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    Observed o = loadPlaySave(path, aGamePlayed);
+    const qint64 took = clock.elapsed();
+    o["close within 1.5 s"] = took < 1500;
+    if (signalled)
+        o["ended by the signal within 0.6 s"] = took < 600;
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    return afterReload(o, path);
+}
+
+Observed lockHeld(const QString &dir) {
+    return lockHeldElsewhere(dir, false);
+}
+
+Observed lockHeldThenSignal(const QString &dir) {
+    return lockHeldElsewhere(dir, true);
+}
+
+// A configuration folder whose name is not UTF-8, as the system gives it.
+Observed folderNameNotUtf8(const QString &dir) {
+    const QByteArray config = QFile::encodeName(dir) + "/cfg-\xff\xe9\xc0";
+    qputenv("XDG_CONFIG_HOME", config);
+    Observed o = afterReload(loadPlaySave(records::settingsPath(), aGamePlayed), records::settingsPath());
+    QStringList names;
+    if (DIR *d = ::opendir(QFile::encodeName(dir).constData())) {
+        while (const dirent *e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                names << QString::fromLatin1(QByteArray(e->d_name).toHex());
+        ::closedir(d);
+    }
+    o["folders"] = names;
+    const int fd = ::open((config + "/zapomnik/Zpk.ini").constData(), O_RDONLY);
+    QByteArray saved;
+    if (fd >= 0) {
+        char buffer[8192];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        saved = QByteArray(buffer, int(qMax<ssize_t>(n, 0)));
+        ::close(fd);
+    }
+    o["games in the file"] =
+        records::IniFile(saved).value(QStringLiteral("Статистика"), QStringLiteral("StИгры"), {});
+    // Qt's own file names cannot name the folder to remove it.
+    ::unlink((config + "/zapomnik/Zpk.ini").constData());
+    ::rmdir((config + "/zapomnik").constData());
+    ::rmdir(config.constData());
     return o;
 }
 
@@ -409,12 +619,23 @@ void HostileSettingsTest::hostileCase_data() {
     QTest::newRow("file near the size limit")
         << &fileWithRoom << false << 60000
         << Observed{{"games", 5}, {"saved", true}, {"messages", none}, {"file kept", false}};
-    QTest::newRow("file that the save would take past the limit")
+    // A file that was read is saved, whatever the save or another program makes of its size.
+    QTest::newRow("file that the save takes past the limit")
         << &fileAtTheLimit << false << 60000
-        << Observed{{"games", 5},
+        << Observed{{"games", 5}, {"saved", true}, {"messages", none}, {"file kept", false}};
+    QTest::newRow("file of 1 MiB that the save grows")
+        << &fileOfOneMebibyte << false << 60000
+        << with(played, {{"games", 5}, {"file kept", false}, {"reloaded games", 6}});
+    QTest::newRow("file grown past the limit during the run")
+        << &grownPastTheLimit << false << 60000
+        << Observed{{"games", 2}, {"saved", true}, {"messages", none}, {"games in the file", "3"}};
+    QTest::newRow("file grown past what a save reads during the run")
+        << &grownPastWhatASaveReads << false << 60000
+        << Observed{{"games", 2},
                     {"saved", false},
                     {"messages", QStringList{"Unable to write to Zpk.ini."}},
-                    {"file kept", true}};
+                    {"games in the file", "2"},
+                    {"size", records::MaxSavedFileSize + 1}};
     QTest::newRow("CR-only line ends") << &crOnlyFile << false << 20000
                                        << with(played, {{"games", 3},
                                                         {"name1", "Вася"},
@@ -429,6 +650,83 @@ void HostileSettingsTest::hostileCase_data() {
                                                              {"sound", false},
                                                              {"reloaded games", 4},
                                                              {"file", utf16le(crlf(crOnlyAfterAGame()))}});
+    // As Windows reads the files its editors save.
+    QTest::newRow("UTF-8 with its mark") << &utf8File << false << 20000
+                                         << with(played, {{"games", 3},
+                                                          {"name1", "Вася"},
+                                                          {"wise", "Память!"},
+                                                          {"sound", false},
+                                                          {"reloaded games", 4},
+                                                          {"file", utf8bom(crlf(crOnlyAfterAGame()))}});
+    QTest::newRow("UTF-16BE with its mark") << &utf16BeFile << false << 20000
+                                            << with(played, {{"games", 3},
+                                                             {"name1", "Вася"},
+                                                             {"wise", "Память!"},
+                                                             {"sound", false},
+                                                             {"reloaded games", 4},
+                                                             {"file", utf16be(crlf(crOnlyAfterAGame()))}});
+    QTest::newRow("section line with a second bracket")
+        << &secondBracket << false << 20000 << with(played, {{"games", 3}, {"reloaded games", 4}});
+    QTest::newRow("section line without its bracket")
+        << &noClosingBracket << false << 20000
+        << with(played, {{"name1", records::NoName}, {"sound", false}});
+    QTest::newRow("NUL in a value") << &nulInAValue << false << 20000
+                                    << with(played, {{"name1", "Вася"}, {"games", 3}, {"reloaded games", 4}});
+    QTest::newRow("bare key line before the key")
+        << &bareKeyLine << false << 20000
+        << Observed{{"sound", true},
+                    {"saved", true},
+                    {"reloaded sound", false},
+                    {"file", cp1251(QStringLiteral(
+                                        "[Звук]\r\nАктивный=0\r\nАктивный=0\r\n[Статистика]\r\nStИгры=0\r\n"
+                                        "StХоды=0\r\nStСекунд=0\r\nStОчки=0\r\n[Цвет карт]\r\n"
+                                        "Текущий=Blue\r\n[Лучшие игроки]\r\n") +
+                                    [] {
+                                        QString places;
+                                        for (int n = 1; n <= 5; ++n)
+                                            places += QStringLiteral("TopИмя%1=Нет имени\r\nTopОчки%1=0\r\n"
+                                                                     "TopСекунды%1=0\r\nTopХоды%1=0\r\n")
+                                                          .arg(n);
+                                        return places + QStringLiteral("КРУТО!=Я люблю Zapomnik!\r\n");
+                                    }())}};
+    QTest::newRow("DOS end-of-file mark after the last value")
+        << &dosEndOfFile << false << 20000
+        << with(played, {{"games", 3}, {"sound", false}, {"reloaded games", 4}});
+
+    // Links and other names: the file stays the one they lead to.
+    QTest::newRow("hard link") << &hardLinked << false << 20000
+                               << with(played, {{"games", 2},
+                                                {"reloaded games", 3},
+                                                {"same file", true},
+                                                {"names", 2},
+                                                {"other name reads", true}});
+    QTest::newRow("link into a folder that is not there")
+        << &linkIntoAMissingFolder << false << 20000
+        << Observed{{"saved", false},
+                    {"messages", QStringList{"Unable to create Zpk.ini.", "Unable to write to Zpk.ini."}},
+                    {"kind", "link to <dir>/unmounted/zapomnik/Zpk.ini"},
+                    {"folder made", false}};
+    QTest::newRow("link to a file not there yet")
+        << &linkToAFileNotThereYet << false << 20000
+        << with(played,
+                {{"reloaded games", 1}, {"kind", "link to <dir>/elsewhere/Zpk.ini"}, {"target", true}});
+
+    // Another process holds the folder: the close waits a moment, or not at all once told to end.
+    QTest::newRow("folder lock held elsewhere")
+        << &lockHeld << false << 20000
+        << with(played, {{"games", 2}, {"reloaded games", 3}, {"close within 1.5 s", true}});
+    QTest::newRow("folder lock held elsewhere, then a termination signal")
+        << &lockHeldThenSignal << false << 20000
+        << with(played, {{"games", 2},
+                         {"reloaded games", 3},
+                         {"close within 1.5 s", true},
+                         {"ended by the signal within 0.6 s", true}});
+    QTest::newRow("folder name that is not UTF-8")
+        << &folderNameNotUtf8 << false << 20000
+        << with(played, {{"reloaded games", 1},
+                         {"folders", QStringList{QStringLiteral("6366672dffe9c0")}},
+                         {"games in the file", "1"}});
+
     QTest::newRow("HOME unset") << &homeUnset << false << 20000
                                 << Observed{{"path", accountHome() + "/.config/zapomnik/Zpk.ini"}};
     QTest::newRow("HOME empty") << &homeEmpty << false << 20000

@@ -138,10 +138,10 @@ void SettingsFaultsTest::malformedFile_data() {
         << Place::Content << junk + cp1251("\r\n" + Stats + "StИгры=3\r\n") << none << none
         << Values{{"games", "3"}, {"name1", records::NoName}} << Outcome::Saved;
 
+    // Windows reads a value up to its NUL.
     QTest::newRow("NUL byte inside a name")
         << Place::Content << cp1251("[Лучшие игроки]\r\nTopИмя1=Ан") + QByteArray(1, '\0') + cp1251("я\r\n")
-        << none << none << Values{{"name1", QStringLiteral("Ан") + QChar(0) + QStringLiteral("я")}}
-        << Outcome::Saved;
+        << none << none << Values{{"name1", QStringLiteral("Ан")}} << Outcome::Saved;
 
     {
         // Nearly the largest file that is read: lines the program does not know, inside the section it
@@ -152,10 +152,10 @@ void SettingsFaultsTest::malformedFile_data() {
         // Room is left for the keys the save adds.
         while (big.size() + filler.size() + end.size() <= records::MaxSettingsFileSize - 4096)
             big += filler;
-        QTest::newRow("file of nearly 1 MiB")
+        QTest::newRow("file of nearly the size limit")
             << Place::Content << big + end << none << none
             << Values{{"name1", "Маша"}, {"wise", "В конце"}, {"score1", "0"}} << Outcome::Saved;
-        QTest::newRow("file over 1 MiB")
+        QTest::newRow("file over the size limit")
             << Place::Content << big + QByteArray(4096, ';') + filler + end
             << QStringList{"Unable to read Zpk.ini."} << none
             << Values{{"name1", records::NoName}, {"wise", records::DefaultWiseWords}} << Outcome::LeftAlone;
@@ -168,8 +168,13 @@ void SettingsFaultsTest::malformedFile_data() {
     QTest::newRow("UTF-8 instead of Windows-1251")
         << Place::Content << (Stats + "StИгры=8\r\n[Лучшие игроки]\r\nTopИмя1=Вова\r\n").toUtf8() << none
         << none << Values{{"games", "0"}, {"name1", records::NoName}} << Outcome::SavedAfterOldBytes;
-    QTest::newRow("byte-order mark") << Place::Content << "\xEF\xBB\xBF" + cp1251(Stats + "StИгры=4\r\n")
-                                     << none << none << Values{{"games", "4"}} << Outcome::Saved;
+    // An editor's "UTF-8" save: the file is UTF-8 after its mark, for Windows as for us.
+    QTest::newRow("UTF-8 after its byte-order mark")
+        << Place::Content << testsupport::utf8bom(Stats + "StИгры=4\r\n[Лучшие игроки]\r\nTopИмя1=Вова\r\n")
+        << none << none << Values{{"games", "4"}, {"name1", "Вова"}} << Outcome::Saved;
+    QTest::newRow("Windows-1251 after a UTF-8 byte-order mark")
+        << Place::Content << "\xEF\xBB\xBF" + cp1251(Stats + "StИгры=4\r\n") << none << none
+        << Values{{"games", "0"}} << Outcome::SavedAfterOldBytes;
     QTest::newRow("byte Windows-1251 does not define")
         << Place::Content << cp1251("[Лучшие игроки]\r\nTopИмя1=а") + "\x98" + cp1251("б\r\n") << none << none
         << Values{{"name1", QStringLiteral("а\u0098б")}} << Outcome::Saved;
@@ -179,8 +184,9 @@ void SettingsFaultsTest::malformedFile_data() {
     QTest::newRow("keys outside any section")
         << Place::Content << cp1251("StИгры=9\r\n" + Stats + "StХоды=3\r\n") << none << none
         << Values{{"games", "0"}, {"statShots", "3"}} << Outcome::Saved;
+    // A line without its ] opens no section, as Windows reads it.
     QTest::newRow("missing ]") << Place::Content << cp1251("[Статистика\r\nStИгры=2\r\n") << none << none
-                               << Values{{"games", "2"}} << Outcome::Saved;
+                               << Values{{"games", "0"}} << Outcome::SavedAfterOldBytes;
     QTest::newRow("number out of range")
         << Place::Content << cp1251(Stats + "StИгры=2147483648\r\nStОчки=-2147483648\r\nStХоды=12\r\n")
         << QStringList{"'2147483648' is not a valid integer value."} << none
