@@ -199,11 +199,12 @@ void removeUnfinishedSaves(const FolderLock &lock, const Path &fileName) {
 // goes in one write, padded with blanks to the old length, so that until the file is cut to its new
 // length it reads as the new content, and before that write as the old. Should the write fail part
 // way, the old content is put back.
-bool rewriteInPlace(const Path &path, const QByteArray &bytes, const QByteArray &old) {
+bool rewriteInPlace(const Path &path, const QByteArray &composed, const QByteArray &old) {
     Descriptor fd(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    const QByteArray bytes = IniFile::withoutTrailingSpaces(composed);
     const QByteArray padded = IniFile::paddedTo(bytes, qsizetype(st.st_size));
     if (writeAllAt(fd.get(), padded) && ::fsync(fd.get()) == 0) {
         if (padded.size() == bytes.size() || !padded.startsWith(bytes))

@@ -359,6 +359,23 @@ QByteArray IniFile::toBytes() const {
     return out;
 }
 
+QByteArray IniFile::withoutTrailingSpaces(const QByteArray &content) {
+    const bool le = content.startsWith(Utf16LeMark), be = content.startsWith(Utf16BeMark);
+    qsizetype end = content.size();
+    if (le || be) {
+        if (end % 2)
+            return content;
+        const char low = le ? ' ' : '\0', high = le ? '\0' : ' ';
+        while (end >= 4 && content[end - 2] == low && content[end - 1] == high)
+            end -= 2;
+    } else {
+        const qsizetype start = content.startsWith(Utf8Mark) ? Utf8Mark.size() : 0;
+        while (end > start && content[end - 1] == ' ')
+            --end;
+    }
+    return content.left(end);
+}
+
 QByteArray IniFile::paddedTo(const QByteArray &content, qsizetype length) {
     if (content.size() >= length)
         return content;

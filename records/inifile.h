@@ -46,6 +46,9 @@ public:
     // rewrite in place puts over a longer old file in one write, so that no moment shows a mix of the
     // two. `content` alone where blanks cannot be added unseen (a UTF-16 file of odd length).
     static QByteArray paddedTo(const QByteArray &content, qsizetype length);
+    // `content` without the spaces at its very end, which no reader sees: what a rewrite in place cut
+    // short left behind goes with the next one, instead of adding up.
+    static QByteArray withoutTrailingSpaces(const QByteArray &content);
 
 private:
     enum class Ending : char { None, CrLf, Lf, Cr };
