@@ -43,21 +43,36 @@ QByteArray encode(const QString &text) {
     return encoder.encode(text);
 }
 
-bool isUtf16(const QByteArray &file) {
+bool isUtf16Le(const QByteArray &file) {
     return file.startsWith("\xFF\xFE");
 }
 
+bool isUtf16Be(const QByteArray &file) {
+    return file.startsWith("\xFE\xFF");
+}
+
+bool isUtf16(const QByteArray &file) {
+    return isUtf16Le(file) || isUtf16Be(file);
+}
+
+bool isUtf8(const QByteArray &file) {
+    return file.startsWith("\xEF\xBB\xBF");
+}
+
 // What a reader returns for a value written as `value` into a file like `file`: what the file's
-// encoding keeps of it, blanks dropped, one pair of matching quotes dropped, at most 2047 characters.
+// encoding keeps of it, blanks (^Z among them) dropped, cut at a NUL, one pair of matching quotes
+// dropped, at most 2047 characters.
 QString asRead(const QString &value, const QByteArray &file) {
-    QString v = isUtf16(file) ? value : decode(encode(value));
+    QString v = isUtf16(file) || isUtf8(file) ? value : decode(encode(value));
     const auto blank = [](QChar c) {
-        return c.unicode() < 0x80 && QByteArray(" \t\n\v\f\r").contains(char(c.unicode()));
+        return c.unicode() < 0x80 && QByteArray(" \t\n\v\f\r\x1A").contains(char(c.unicode()));
     };
     while (!v.isEmpty() && blank(v.front()))
         v.remove(0, 1);
     while (!v.isEmpty() && blank(v.back()))
         v.chop(1);
+    if (const qsizetype nul = v.indexOf(QChar(0)); nul >= 0)
+        v.truncate(nul);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v.left(IniFile::MaxValueLength);
@@ -88,13 +103,14 @@ QList<Probe> probes() {
     return p;
 }
 
-// The lines of a file as Windows reads them: UTF-16LE units after its mark, otherwise the bytes (after
+// The lines of a file as Windows reads them: UTF-16 units after its mark, otherwise the bytes (after
 // a UTF-8 mark, if any), each its own unit; a line ends in CRLF, LF or a lone CR.
 QList<QList<char16_t>> split(const QByteArray &file) {
     QList<char16_t> units;
     if (isUtf16(file)) {
+        const int low = isUtf16Be(file) ? 1 : 0;
         for (qsizetype i = 2; i + 1 < file.size(); i += 2)
-            units.append(char16_t(uchar(file[i]) | uchar(file[i + 1]) << 8));
+            units.append(char16_t(uchar(file[i + low]) | uchar(file[i + 1 - low]) << 8));
     } else {
         for (qsizetype i = file.startsWith("\xEF\xBB\xBF") ? 3 : 0; i < file.size(); ++i)
             units.append(uchar(file[i]));
@@ -189,7 +205,8 @@ void checkIniFile(const QByteArray &bytes) {
         const Probe &p = all[(seed >> 8) % all.size()];
         const QString v = valueFrom(bytes, seed >> 4);
         const auto id = std::make_pair(p.section.trimmed().toCaseFolded(), p.key.trimmed().toCaseFolded());
-        if (before[id] && !written.count(id))
+        // A key present, or a line of its name without a value, has its line rewritten.
+        if (!written.count(id))
             ++rewritten;
         changed.setValue(p.section, p.key, v);
         written[id] = v;
