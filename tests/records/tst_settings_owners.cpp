@@ -56,12 +56,15 @@ void OwnersTest::ownerGroupAndModeKept_data() {
         << Setup{0755, Player, Player, SharedGroup, 0660, false, true} << true;
     QTest::newRow("file of the player's group, 0640, through a link")
         << Setup{0775, Player, Player, SharedGroup, 0640, true, true} << true;
+    // Of the player's group too, so that only the owner tells the files apart.
     QTest::newRow("another user's file in the player's folder")
+        << Setup{0755, Player, OtherUser, PlayerGroup, 0666, false, false} << true;
+    QTest::newRow("another user's file of another group in the player's folder")
         << Setup{0755, Player, OtherUser, SharedGroup, 0666, false, false} << true;
     QTest::newRow("another user's file in a sticky folder")
-        << Setup{01777, 0, OtherUser, SharedGroup, 0666, false, false} << true;
+        << Setup{01777, 0, OtherUser, PlayerGroup, 0666, false, false} << true;
     QTest::newRow("another user's file in a sticky folder, through a link")
-        << Setup{01777, 0, OtherUser, SharedGroup, 0666, true, false} << true;
+        << Setup{01777, 0, OtherUser, PlayerGroup, 0666, true, false} << true;
     QTest::newRow("another user's file the player may not write")
         << Setup{01777, 0, OtherUser, SharedGroup, 0644, false, false} << false;
 }
