@@ -17,3 +17,7 @@ install_missing() {
 # What building and running the game needs.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev libpulse-dev libgl-dev libxcb1-dev fonts-dejavu-core
     fonts-liberation)
+
+# What the Windows build (scripts/build-windows.sh) and its tests under Wine need.
+WINDOWS_BUILD_PACKAGES=(cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix qt6-base-dev
+    qt6-base-dev-tools nsis zip wine64)
