@@ -4,9 +4,10 @@
 
 #include <QDir>
 
+#include <windows.h>
+// After windows.h, which they build on.
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 
 namespace records {
 

@@ -60,14 +60,16 @@ build_qt() {
     qt_src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
     cmake -S "$qt_src" -B "$work/build" -G Ninja -Wno-dev \
         -DCMAKE_TOOLCHAIN_FILE="$src/packaging/windows/mingw-w64.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix.partial" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 80 "$work/configure.log"; exit 1; }
     cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 80 "$work/build.log"; exit 1; }
-    rm -rf "$qt_prefix.partial"
-    cmake --install "$work/build" >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log"; exit 1; }
+    # Staged first and moved in whole, so that a cut-off install is never taken for a finished one.
+    DESTDIR="$work/stage" cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+        { tail -n 40 "$work/install.log"; exit 1; }
+    rm -rf "$qt_prefix"
+    mv "$work/stage$qt_prefix" "$qt_prefix"
     # The build tree is over 2 GB; only the installed Qt is kept.
-    mv "$qt_prefix.partial" "$qt_prefix"
     rm -rf "$work"
 }
 
@@ -80,6 +82,7 @@ cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src/packaging/windows/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$src/tests/windows/wine-test.sh" \
     -DZAPOMNIK_BUILD_TESTS="$tests" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 rm -f "$build.configure.log"
 targets=(zapomnik portable installer)

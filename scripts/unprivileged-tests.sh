@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:?usage: scripts/unprivileged-tests.sh <build folder>}" && pwd)
-programs=(records_tst_settings records_tst_settings_hostile records_tst_settings_durability ui_tst_settings_faults)
+programs=(records_tst_settings records_tst_settingslocation records_tst_settings_hostile records_tst_settings_durability ui_tst_settings_faults)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Permission cases: already run by CTest (not root)"

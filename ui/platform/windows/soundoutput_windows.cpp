@@ -3,8 +3,9 @@
 
 #include <QtEndian>
 
-#include <mmsystem.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <mmsystem.h>
 
 namespace ui {
 

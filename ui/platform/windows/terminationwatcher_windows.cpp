@@ -33,7 +33,8 @@ public:
             return false;
         *result = 0;
         // The message comes to each top-level window; the first one ends the run.
-        if (msg->wParam && !terminating && window_) {
+        if (msg->wParam && !ended_ && window_) {
+            ended_ = true;
             terminating = true;
             // Ends every running loop, a modal window's too, as soon as control returns to it, and
             // keeps any window opened from here on from waiting; the close below still fades and saves.
@@ -45,6 +46,7 @@ public:
 
 private:
     QPointer<QWidget> window_;
+    bool ended_ = false;
 };
 
 EndSessionFilter *filter = nullptr;
