@@ -133,6 +133,17 @@ bool rewriteInPlace(const QString &path, const QByteArray &bytes, const QByteArr
     return false;
 }
 
+bool writable(const QString &path) {
+    const std::wstring name = nativeName(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    return Handle(CreateFileW(name.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr))
+        .valid();
+}
+
 enum class Replaced { Done, NoNewFile, Failed };
 
 // Writes the new file beside the old one, flushes it to the disk and moves it over the old one with
@@ -241,12 +252,9 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     case ReadOutcome::Unreadable:
         return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
     }
-    // A file the player may not write (read-only, or its rights say so) is refused, as the system's
-    // profile functions refuse it, even where the folder would let a new file take its place.
-    if (exists && !Handle(CreateFileW(nativeName(target).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
-                       .valid())
+    // A file the player may not write (marked read-only, or its rights say so) is refused, as the
+    // system's profile functions refuse it, even where the folder would let a new file take its place.
+    if (exists && !writable(target))
         return WriteOutcome::Failed;
     removeUnfinishedSaves(lock, folder, fileName);
     const QByteArray bytes = compose(current);

@@ -15,15 +15,18 @@ QString inFolder(const QString &folder) {
     return folder.isEmpty() ? QString() : QDir(folder).filePath(SettingsFileName);
 }
 
-// Opening for writing without truncating says what the player's rights and the read-only mark allow.
+// The read-only mark, then an opening for writing without truncating, which asks the player's rights.
 bool writable(const QString &path) {
     QFile file(path);
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    return QFileInfo(path).isWritable() && file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
 }
 
+// The copy keeps the bytes and the old file stays as it was; the copy is the player's own to write,
+// also when the old one was read-only (a copy would keep that mark and refuse every save).
 void takeOver(const QString &from, const QString &to) {
-    if (QDir().mkpath(QFileInfo(to).absolutePath()))
-        QFile::copy(from, to); // the copy keeps the bytes; the old file stays as it was
+    if (QDir().mkpath(QFileInfo(to).absolutePath()) && QFile::copy(from, to))
+        QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner |
+                                      QFile::ReadUser | QFile::WriteUser);
 }
 
 } // namespace

@@ -80,7 +80,7 @@ private slots:
     void readOnlyOldFileIsTakenOver() {
         write(win(), "records");
         QVERIFY(QFile::setPermissions(win(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        if (QFile f(win()); f.open(QIODevice::ReadWrite))
+        if (QFileInfo(win()).isWritable())
             QSKIP("the file stays writable to this user (root): scripts/unprivileged-tests.sh runs it");
         QCOMPARE(records::chooseSettingsPath(folders_), perUser());
         QCOMPARE(contents(perUser()), QByteArray("records"));
