@@ -70,8 +70,8 @@ main_window() {
     return 1
 }
 start_game() {
-    "$WINE" 'C:\Program Files\Zapomnik\zapomnik.exe' >"$work/game.log" 2>&1 &
-    game=$!
+    # Not a child of this shell, so that the kill at the session's end is not reported as a failure.
+    game=$(sh -c '"$0" "$1" >"$2" 2>&1 & echo $!' "$WINE" 'C:\Program Files\Zapomnik\zapomnik.exe' "$work/game.log")
     for _ in $(seq 300); do
         read -r win x0 y0 < <(main_window) && return 0
         kill -0 "$game" 2>/dev/null || fail "the game ended at its start"
@@ -82,7 +82,6 @@ start_game() {
 wait_game_end() {
     for _ in $(seq 150); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$game" 2>/dev/null && fail "$1"
-    wait "$game" 2>/dev/null || true
     game=""
 }
 
