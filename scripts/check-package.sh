@@ -6,16 +6,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" dpkg-dev lintian xvfb xauth x11-utils
-build=build-deb
+install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" lintian xvfb xauth x11-utils
+# The Release tree that play.sh builds; the packages go to a folder of the check's own, so that a
+# package the player made in build-deb/ (the README's recipe) is left alone.
+build=build-release
+out=build-package-check
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/zapomnik_*.deb
+rm -rf "$out"
 # This package is checked and thrown away. Unless the builder says who they are, it is signed with
-# an address under .invalid, the domain reserved for addresses that must reach nobody.
-(cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
-    DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB >/dev/null)
-deb=$(echo "$build"/zapomnik_*.deb)
+# an address under .invalid, the domain reserved for addresses that must reach nobody. It is made
+# twice, to see that the same sources give the same package byte for byte.
+for n in 1 2; do
+    (cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
+        DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB -B "$PWD/../$out/$n" >/dev/null)
+done
+deb=$(echo "$out"/1/zapomnik_*.deb)
+second=$(echo "$out"/2/zapomnik_*.deb)
 echo "Checking $deb"
 
 fail() {
@@ -23,6 +30,12 @@ fail() {
     exit 1
 }
 
+cmp "$deb" "$second" || fail "two packages built from the same tree differ"
+# The description as apt shows it: the long text keeps its punctuation and lines.
+description=$(dpkg-deb -f "$deb" Description)
+echo "Description: $description"
+grep -q '; a matching pair leaves the board\. One player races$' <<<"$description" ||
+    fail "the package description is garbled"
 # Informational and pedantic notes are shown; errors and warnings fail.
 lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 

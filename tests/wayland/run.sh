@@ -8,6 +8,8 @@
 # them by hand; otherwise Xvfb takes a free display. Needs weston, xvfb, xdotool, imagemagick.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../scripts/deps.sh"
+install_missing weston xvfb xdotool imagemagick python3 qt6-wayland
 program=$(realpath "${1:-$here/../../build-deb/zapomnik}")
 out=$(mktemp -d /tmp/zapomnik-wayland.XXXXXX)
 mkdir -m 700 "$out/runtime"
