@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang-rt-14-dev pulseaudio pulseaudio-utils \
-    desktop-file-utils appstream git dbus-daemon
+    desktop-file-utils appstream git dbus-daemon clang-format
 mkdir -p build-test
 log=build-test/test-steps.log
 : >"$log"
@@ -58,6 +58,11 @@ else
 fi
 step "windows under openbox and Weston" tests/wm/run.sh build-test
 step "screen reader over AT-SPI" tests/a11y/run.sh build-test
+# The sources as clang-format leaves them (.clang-format); the first file it would change fails the step.
+formatted() {
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+}
+step "formatting" formatted
 step "licence lines" scripts/spdx-headers.sh --check
 # A short run of the ini reader's fuzz target (fuzz/README.md gives the long one). Its progress lines
 # go to a log; what is shown is the end of the run, or what failed: the build, or an input.
