@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" lintian xvfb xauth x11-utils
+install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" lintian xvfb x11-utils dbus-daemon
 # The Release tree that play.sh builds; the packages go to a folder of the check's own, so that a
 # package the player made in build-deb/ (the README's recipe) is left alone.
 build=build-release
@@ -67,15 +67,19 @@ echo "Recommends: $recommends"
 desktop=$root/usr/share/applications/io.github.zapomnik.Zapomnik.desktop
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 mkdir -p "$root/config"
-classes=$(XDG_CONFIG_HOME="$root/config" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    "$1" & pid=$!
-    for _ in $(seq 100); do
-        found=$(xwininfo -root -children | sed -n "s/.*(\"\([^\"]*\)\" \"\([^\"]*\)\").*/\1 \2/p" | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-    echo "$found"' _ "$root/usr/games/zapomnik" 2>/dev/null)
+. scripts/x-session.sh
+trap 'stop_x_session; rm -rf "$root"' EXIT
+start_x_session 1280x1024 "$root" no-wm || fail "no X display"
+XDG_CONFIG_HOME="$root/config" "$root/usr/games/zapomnik" >"$root/program.log" 2>&1 &
+pid=$!
+classes=
+for _ in $(seq 100); do
+    classes=$(xwininfo -root -children | sed -n 's/.*("\([^"]*\)" "\([^"]*\)").*/\1 \2/p' | head -n 1)
+    [ -n "$classes" ] && break
+    sleep 0.1
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
 echo "Window class (instance class): $classes; StartupWMClass: $wmclass"
 [ -n "$wmclass" ] || fail "the menu entry has no StartupWMClass"
 [[ " $classes " == *" $wmclass "* ]] || fail "StartupWMClass $wmclass is not the window's class ($classes)"

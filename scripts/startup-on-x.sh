@@ -25,7 +25,11 @@ fail() {
 }
 
 bus=${2:-bus}
-start_x_session 1280x1024 "$work" "$bus" || fail "no X session"
+if [ "$bus" = no-bus ]; then
+    start_x_session 1280x1024 "$work" no-bus || fail "no X session"
+else
+    start_x_session 1280x1024 "$work" || fail "no X session"
+fi
 # Without a bus libdbus keeps a buffer (tests/lsan.supp); libdbus has no frame pointers, so only the
 # slow unwinder sees the named frame that the suppression gives.
 [ "$bus" = no-bus ] && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
