@@ -12,8 +12,8 @@ install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang
 mkdir -p build-test
 log=build-test/test-steps.log
 : >"$log"
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZAPOMNIK_SANITIZE=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
+cmake --preset test >/dev/null
+cmake --build --preset test -j"$(nproc)"
 # tests/lsan.supp names the few leaks of Qt's and the system's own that remain, by where they are made.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

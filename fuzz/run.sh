@@ -14,7 +14,7 @@ fail() {
     echo "fuzz/run.sh: $*" >&2
     exit 2
 }
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||
+cmake --preset fuzz >/dev/null ||
     fail "configuring the fuzz target failed"
 cmake --build build-fuzz -j"$(nproc)" >build-fuzz/build.log 2>&1 ||
     { tail -n 30 build-fuzz/build.log >&2; fail "building the fuzz target failed (build-fuzz/build.log)"; }

@@ -8,11 +8,11 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" lintian xvfb x11-utils dbus-daemon
 # The Release tree that play.sh builds; the packages go to a folder of the check's own, so that a
-# package the player made in build-deb/ (the README's recipe) is left alone.
+# package the player made there (the README's recipe) is left alone.
 build=build-release
 out=build-package-check
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" >/dev/null
 rm -rf "$out"
 # This package is checked and thrown away. Unless the builder says who they are, it is signed with
 # an address under .invalid, the domain reserved for addresses that must reach nobody. It is made
