@@ -10,8 +10,8 @@ src=$PWD
 linux_build=${1:-build-test}
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing "${WINDOWS_BUILD_PACKAGES[@]}" xvfb xauth openbox x11-utils xdotool imagemagick fonts-dejavu-core \
-    fonts-liberation
+install_missing "${WINDOWS_BUILD_PACKAGES[@]}" xvfb xauth openbox x11-utils dbus-daemon xdotool wmctrl imagemagick \
+    fonts-dejavu-core fonts-liberation
 scripts/build-windows.sh --tests
 build=$src/build-windows
 export WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
