@@ -12,6 +12,12 @@ install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang
 mkdir -p build-test
 log=build-test/test-steps.log
 : >"$log"
+# The Windows build's Qt takes minutes to cross-build when its cache is empty: it starts now, at low
+# priority, beside the Linux build and the tests, and the Windows step waits for it.
+setsid nice -n 19 env ZAPOMNIK_QT_ONLY=1 scripts/build-windows.sh >build-test/qt-windows.log 2>&1 &
+qt_windows=$!
+# Ended with test.sh, should that stop early; a cut-off build leaves no cache behind.
+trap 'kill -- -"$qt_windows" 2>/dev/null || true' EXIT
 cmake --preset test >/dev/null
 cmake --build --preset test -j"$(nproc)"
 # tests/lsan.supp names the few leaks of Qt's and the system's own that remain, by where they are made.
@@ -22,12 +28,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 steps_passed=() steps_failed=() steps_skipped=()
 # step NAME COMMAND...: runs one script step, its output shown and kept in build-test/test-steps.log.
 step() {
-    local name=$1 rc=0
+    local name=$1 rc=0 start=$SECONDS
     shift
     echo "=== $name"
     "$@" 2>&1 | tee -a "$log" || rc=$?
     if [ "$rc" -eq 0 ]; then
-        steps_passed+=("$name")
+        steps_passed+=("$name ($((SECONDS - start)) s)")
     else
         steps_failed+=("$name (exit $rc)")
         echo "=== $name FAILED with exit status $rc"
@@ -84,6 +90,15 @@ fuzz_briefly() {
 step "fuzzing the ini reader for 30 s" fuzz_briefly
 step "Debian package" scripts/check-package.sh
 step "a whole game on Wayland by keyboard" tests/wayland/run.sh build-release/zapomnik
+windows_build() {
+    if ! wait "$qt_windows"; then
+        tail -n 40 build-test/qt-windows.log
+        echo "Cross-building Qt for Windows failed: see build-test/qt-windows.log"
+        return 1
+    fi
+    scripts/windows-tests.sh build-test
+}
+step "the Windows build, its tests under Wine and the installer's smoke test" windows_build
 
 ctest_passed=$((ctest_total - ctest_failed))
 echo
