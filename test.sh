@@ -90,8 +90,10 @@ fuzz_briefly() {
 step "fuzzing the ini reader for 30 s" fuzz_briefly
 step "Debian package" scripts/check-package.sh
 step "a whole game on Wayland by keyboard" tests/wayland/run.sh build-release/zapomnik
+qt_windows_rc=0
+wait "$qt_windows" || qt_windows_rc=$?
 windows_build() {
-    if ! wait "$qt_windows"; then
+    if [ "$qt_windows_rc" -ne 0 ]; then
         tail -n 40 build-test/qt-windows.log
         echo "Cross-building Qt for Windows failed: see build-test/qt-windows.log"
         return 1
