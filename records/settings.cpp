@@ -4,15 +4,10 @@
 #include "records/conversion.h"
 #include "records/diskfile.h"
 #include "records/inifile.h"
-#include "records/nativepath.h"
 
-#include <QDir>
 #include <QList>
 
 #include <algorithm>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
 
 namespace records {
 
@@ -111,30 +106,7 @@ const QList<Stored> &storedValues() {
     return table;
 }
 
-QString homeFolder() {
-    const QByteArray home = qgetenv("HOME");
-    if (!home.isEmpty())
-        return pathFromNative(home);
-    // Without HOME (a service, env -i) the account database still knows the player's folder.
-    const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(hint > 0 ? size_t(hint) : 16384);
-    passwd entry{};
-    passwd *found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        found->pw_dir && *found->pw_dir)
-        return pathFromNative(found->pw_dir);
-    return QString();
-}
-
 } // namespace
-
-QString settingsPath() {
-    // A relative XDG_CONFIG_HOME is invalid by the base directory rules and is ignored.
-    QString config = pathFromNative(qgetenv("XDG_CONFIG_HOME"));
-    if (!QDir::isAbsolutePath(config))
-        config = homeFolder() + QStringLiteral("/.config");
-    return config + QStringLiteral("/zapomnik/") + SettingsFileName;
-}
 
 void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
     QByteArray bytes;
