@@ -5,6 +5,7 @@
 
 #include "records/settings.h"
 #include "support/collecterrors.h"
+#include "support/cp1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,12 @@ extern "C" int fsync(int fd) {
     return int(::syscall(SYS_fsync, fd));
 }
 
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+    if (journal)
+        journal->append(QStringLiteral("cut ") + pathOf(fd));
+    return int(::syscall(SYS_ftruncate, fd, length));
+}
+
 extern "C" int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept {
     if (journal)
         journal->append(
@@ -51,19 +58,26 @@ private slots:
     void saveIsFlushedInOrder_data() {
         QTest::addColumn<bool>("oldFile");
         QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<bool>("secondName");      // a hard link: rewritten in place, over a longer file
         QTest::addColumn<QStringList>("expected"); // <folder> and <temporary> stand for the names
 
         const QStringList beside = {QStringLiteral("flush <folder>/<temporary>"),
                                     QStringLiteral("rename <temporary> to Zpk.ini"),
                                     QStringLiteral("flush <folder>")};
-        QTest::newRow("first save") << false << true << beside;
-        QTest::newRow("file replaced") << true << true << beside;
+        QTest::newRow("first save") << false << true << false << beside;
+        QTest::newRow("file replaced") << true << true << false << beside;
         QTest::newRow("rewritten in place, read-only folder")
-            << true << false << QStringList{QStringLiteral("flush <folder>/Zpk.ini")};
+            << true << false << false << QStringList{QStringLiteral("flush <folder>/Zpk.ini")};
+        // The new content, padded to the old length, is on the disk before the file is cut to it.
+        QTest::newRow("rewritten in place over a longer file")
+            << true << true << true
+            << QStringList{QStringLiteral("flush <folder>/Zpk.ini"), QStringLiteral("cut <folder>/Zpk.ini"),
+                           QStringLiteral("flush <folder>/Zpk.ini")};
     }
     void saveIsFlushedInOrder() {
         QFETCH(bool, oldFile);
         QFETCH(bool, folderWritable);
+        QFETCH(bool, secondName);
         QFETCH(QStringList, expected);
         if (!folderWritable && ::geteuid() == 0)
             QSKIP("root writes through permission bits; scripts/unprivileged-tests.sh runs this as nobody");
@@ -73,7 +87,14 @@ private slots:
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[A]\r\nb=c\r\n");
+            if (secondName) // wise words that the save shortens
+                f.write(
+                    testsupport::cp1251(QStringLiteral("[Лучшие игроки]\r\nКРУТО!=") + QString(8000, u'x')));
         }
+        if (secondName)
+            QCOMPARE(::link(QFile::encodeName(path).constData(),
+                            QFile::encodeName(folder + QStringLiteral("/other.ini")).constData()),
+                     0);
         if (!folderWritable)
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
 
