@@ -157,7 +157,6 @@ std::string firstLine(const std::string &path, const std::string &prefix) {
     return "unknown";
 }
 
-
 // Processor time of every thread of a process so far, from the scheduler's own count (nanoseconds).
 long long taskCpuNs(pid_t pid) {
     long long total = 0;
@@ -328,8 +327,8 @@ int main() {
         if (havePeer) {
             // The peer has no probe: counted to its window's mapping and a moment after, for its paint.
             const std::string out = std::string(scratch) + "/callgrind.peer";
-            const PeerRun r = launchPeer(underCallgrind(out, {peer}), with({}), 300000,
-                                         [](pid_t) { sleepMs(1000); }, SIGTERM);
+            const PeerRun r = launchPeer(
+                underCallgrind(out, {peer}), with({}), 300000, [](pid_t) { sleepMs(1000); }, SIGTERM);
             peerInstructions = callgrindTotal(out) / 1e6;
             if (!r.ok || std::isnan(peerInstructions))
                 failed = true;
@@ -424,15 +423,15 @@ int main() {
     if (havePeer && selected("idle"))
         for (int i = 0; i < cpuRuns; ++i) {
             double share = NAN;
-            const PeerRun r = launchPeer({peer}, with({}), 30000,
-                                         [&](pid_t pid) {
-                                             sleepMs(3000);
-                                             const long long c0 = taskCpuNs(pid), w0 = monotonicNs();
-                                             sleepMs(cpuMs);
-                                             share = 100.0 * double(taskCpuNs(pid) - c0) /
-                                                     double(monotonicNs() - w0);
-                                         },
-                                         SIGKILL);
+            const PeerRun r = launchPeer(
+                {peer}, with({}), 30000,
+                [&](pid_t pid) {
+                    sleepMs(3000);
+                    const long long c0 = taskCpuNs(pid), w0 = monotonicNs();
+                    sleepMs(cpuMs);
+                    share = 100.0 * double(taskCpuNs(pid) - c0) / double(monotonicNs() - w0);
+                },
+                SIGKILL);
             if (!r.ok || std::isnan(share)) {
                 failed = true;
                 continue;
@@ -445,7 +444,8 @@ int main() {
     std::vector<double> fadeMs, fadeCpuMs;
     if (selected("fade"))
         for (int i = 0; i < cpuRuns; ++i) {
-            const Run r = launch({ours}, with({"ZAPOMNIK_BENCH_MODE=fade", "ZAPOMNIK_BENCH_SETTLE_MS=1000"}), 30000);
+            const Run r =
+                launch({ours}, with({"ZAPOMNIK_BENCH_MODE=fade", "ZAPOMNIK_BENCH_SETTLE_MS=1000"}), 30000);
             if (!r.ok || std::isnan(value(r, "fade-ns"))) {
                 failed = true;
                 continue;
@@ -456,14 +456,15 @@ int main() {
 
     // The exit: Alt+F4 through the window manager, the fade-out, the settings written, the process gone.
     // Once while the opening sound plays (its stream open at the fade's end), once after it has ended.
-    std::vector<double> exitMs[2], closeMs[2];
+    std::vector<double> exitMs[2], closeMs[2], quitMs[2];
     if (selected("exit"))
         for (int i = 0; i < exitRuns; ++i)
             for (int during = 0; during < 2; ++during) {
-                const Run r = launch({ours},
-                                     with({"ZAPOMNIK_BENCH_MODE=exit",
-                                           std::string("ZAPOMNIK_BENCH_SETTLE_MS=") + (during ? "0" : "4000")}),
-                                     30000);
+                const Run r =
+                    launch({ours},
+                           with({"ZAPOMNIK_BENCH_MODE=exit",
+                                 std::string("ZAPOMNIK_BENCH_SETTLE_MS=") + (during ? "0" : "4000")}),
+                           30000);
                 const double fadeEnd = value(r, "fade-end-ns"), request = value(r, "close-request-ns");
                 const double stream = value(r, "stream-open-at-fade-end");
                 bool ok = r.ok && !std::isnan(fadeEnd) && !std::isnan(request);
@@ -471,12 +472,23 @@ int main() {
                 if (ok && during && !(stream > 0))
                     ok = false;
                 if (!ok) {
-                    std::fprintf(stderr, "exit run %s rejected\n", during ? "during a sound" : "after sounds");
+                    std::fprintf(stderr, "exit run %s rejected\n",
+                                 during ? "during a sound" : "after sounds");
                     failed = true;
                     continue;
                 }
                 exitMs[during].push_back((r.endNs - fadeEnd) / 1e6);
                 closeMs[during].push_back((r.endNs - request) / 1e6);
+                quitMs[during].push_back((value(r, "quit-ns") - fadeEnd) / 1e6);
+                if (std::getenv("BENCH_VERBOSE"))
+                    std::fprintf(stderr, "exit %s: fade's end to loop's end %.1f ms, to exit %.1f ms\n",
+                                 during ? "during a sound" : "after sounds", quitMs[during].back(),
+                                 exitMs[during].back());
+                if (std::getenv("BENCH_VERBOSE"))
+                    for (const auto &kv : r.values)
+                        if (kv.first.rfind("t-", 0) == 0)
+                            std::fprintf(stderr, "  %s %.1f\n", kv.first.c_str(),
+                                         (kv.second - fadeEnd) / 1e6);
             }
 
     const double frameUs = 1e6 / 60;
@@ -484,10 +496,13 @@ int main() {
     const auto most = [](const std::vector<double> &v) {
         return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
     };
-    const auto num = [](double v, int decimals) { return std::isnan(v) ? std::string("-") : fixed(v, decimals); };
+    const auto num = [](double v, int decimals) {
+        return std::isnan(v) ? std::string("-") : fixed(v, decimals);
+    };
     const auto met = [](double v, bool ok) { return std::isnan(v) ? std::string("-") : yesNo(ok); };
     const double insU = instructions[Ours], insF = instructions[Fair];
-    const double splashU = med(splashMs[Ours]), splashF = med(splashMs[Fair]), plainPaint = med(paintMs[Plain]);
+    const double splashU = med(splashMs[Ours]), splashF = med(splashMs[Fair]),
+                 plainPaint = med(paintMs[Plain]);
     const double paintU = med(paintMs[Ours]), paintF = med(paintMs[Fair]);
     const double cpuU = med(cpuStartMs[Ours]), cpuF = med(cpuStartMs[Fair]);
     const double iU = med(idle.ours), iF = med(idle.floor), pU = med(pairs.ours);
@@ -509,9 +524,9 @@ int main() {
         {"  CPU time to that paint (ms)", num(cpuU, 1), num(cpuF, 1), ratioText(cpuU, cpuF), "<= 1.15 x",
          met(cpuU, cpuU <= 1.15 * cpuF), num(med(cpuStartMs[Plain]), 1), num(med(cpuStartMs[Splash]), 1),
          havePeer ? num(med(peerCpuMs), 1) : noPeer},
-        {"peak memory at that paint, no sound (MiB)", num(med(startRss[Ours]), 1), num(med(startRss[Fair]), 1),
-         ratioText(med(startRss[Ours]), med(startRss[Fair])), "", "", num(med(startRss[Plain]), 1),
-         num(med(startRss[Splash]), 1), ""},
+        {"peak memory at that paint, no sound (MiB)", num(med(startRss[Ours]), 1),
+         num(med(startRss[Fair]), 1), ratioText(med(startRss[Ours]), med(startRss[Fair])), "", "",
+         num(med(startRss[Plain]), 1), num(med(startRss[Splash]), 1), ""},
         {"peak memory, opening sound played (MiB)", num(mU, 1), num(mF, 1), ratioText(mU, mF), "<= 1.15 x",
          met(mU, mU <= 1.15 * mF), "", "", havePeer ? num(med(peerRss), 1) : noPeer},
         {"peak memory, five pairs played (MiB)", num(mpU, 1), num(mF, 1), ratioText(mpU, mF), "<= 1.15 x",
@@ -520,11 +535,11 @@ int main() {
          met(iU, iU <= 1.1 * iF), "", "", havePeer ? num(med(peerIdle), 3) : noPeer},
         {"idle CPU after five pairs (% core)", num(pU, 3), num(iF, 3), ratioText(pU, iF), "<= 1.1 x",
          met(pU, pU <= 1.1 * iF), "", "", ""},
-        {"about starfield CPU (% core)", num(aU, 3), num(aF, 3), ratioText(aU, aF), "<= 5 %", met(aU, aU <= 5.0),
-         "", "", ""},
+        {"about starfield CPU (% core)", num(aU, 3), num(aF, 3), ratioText(aU, aF), "<= 5 %",
+         met(aU, aU <= 5.0), "", "", ""},
         {"board repaint on screen (us)", num(repaintUs, 1), num(repaintFloorUs, 1),
-         ratioText(repaintUs, repaintFloorUs), "<= 1000 us", met(repaintUs, repaintUs <= 0.06 * frameUs), "", "",
-         ""},
+         ratioText(repaintUs, repaintFloorUs), "<= 1000 us", met(repaintUs, repaintUs <= 0.06 * frameUs), "",
+         "", ""},
         {"  pictures loaded afresh (us)", num(repaintColdUs, 1), num(repaintFloorUs, 1),
          ratioText(repaintColdUs, repaintFloorUs), "", "", "", "", ""},
         {"fade-out, wall (ms)", num(med(fadeMs), 1), "", "", "", "", "", "", ""},
@@ -533,6 +548,7 @@ int main() {
          met(exitDuring, exitDuring <= 200), "", "", ""},
         {"  the slowest of those runs (ms)", num(most(exitMs[1]), 1), "", "", "<= 200 ms",
          met(most(exitMs[1]), most(exitMs[1]) <= 200), "", "", ""},
+        {"  of that, settings written, loop ended (ms)", num(med(quitMs[1]), 1), "", "", "", "", "", "", ""},
         {"fade's end to exit, sounds ended (ms)", num(exitAfter, 1), "", "", "<= 200 ms",
          met(exitAfter, exitAfter <= 200), "", "", ""},
         {"  the slowest of those runs (ms)", num(most(exitMs[0]), 1), "", "", "<= 200 ms",
@@ -542,9 +558,10 @@ int main() {
          packages < 0 ? "" : yesNo(packages <= 15), "", "", ""},
     };
 
-    std::printf("Zapomnik benchmarks: medians of %d start-up runs, %d runs of each CPU figure (%s each), %d exit "
-                "runs of each kind, %d repaints\n",
-                startRuns, cpuRuns, secs.c_str(), exitRuns, envInt("ZAPOMNIK_BENCH_ITERATIONS", 3000));
+    std::printf(
+        "Zapomnik benchmarks: medians of %d start-up runs, %d runs of each CPU figure (%s each), %d exit "
+        "runs of each kind, %d repaints\n",
+        startRuns, cpuRuns, secs.c_str(), exitRuns, envInt("ZAPOMNIK_BENCH_ITERATIONS", 3000));
     std::printf("Machine: %ld processors, %s, Qt %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),
                 firstLine("/proc/cpuinfo", "model name").c_str(), qVersion());
     std::printf("| %-41s | %-8s | %-10s | %-7s | %-14s | %-4s | %-8s | %-8s | %-8s |\n", "figure", "ours",
@@ -563,8 +580,10 @@ int main() {
         "sound through libpulse at its activation (the ratios and goals are against it). Plain: the same\n"
         "window empty, no splash, no timers, no sound (its first paint is the plain Qt window of the splash\n"
         "goal); splash: the plain window after the splash window. lmemory: the distribution's GTK memory\n"
-        "game, timed to its window's mapping (instructions: to a second after it). Repaint floor: 50 decoded\n"
-        "54 x 54 pictures; about floor: a blank widget of the starfield's size repainted 30 times a second.\n");
+        "game, timed to its window's mapping (instructions: to a second after it). Repaint floor: 50 "
+        "decoded\n"
+        "54 x 54 pictures; about floor: a blank widget of the starfield's size repainted 30 times a "
+        "second.\n");
     if (!havePeer)
         std::printf("lmemory is not installed (apt-get install lmemory): its column is empty.\n");
     std::string rm = std::string("rm -rf '") + scratch + "'";

@@ -75,8 +75,8 @@ void playWav(const QByteArray wav) {
     if (!open || !write || !drain || !close || !spec.rate || samples.isEmpty())
         return;
     int error = 0;
-    pa_simple *s = open(nullptr, "bench-floor", PA_STREAM_PLAYBACK, nullptr, "sound", &spec, nullptr,
-                        nullptr, &error);
+    pa_simple *s =
+        open(nullptr, "bench-floor", PA_STREAM_PLAYBACK, nullptr, "sound", &spec, nullptr, nullptr, &error);
     if (!s)
         return;
     write(s, samples.constData(), size_t(samples.size()), &error);
@@ -117,8 +117,8 @@ private:
 
 QLabel *boldLabel(QWidget *parent, const QString &text, int x, int y) {
     QFont f(QStringLiteral("MS Sans Serif"));
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(11);
     f.setBold(true);
     auto *label = new QLabel(text, parent);
@@ -186,7 +186,8 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-    std::unique_ptr<QMainWindow> window = fair ? std::make_unique<FairWindow>() : std::make_unique<QMainWindow>();
+    std::unique_ptr<QMainWindow> window =
+        fair ? std::make_unique<FairWindow>() : std::make_unique<QMainWindow>();
     auto *client = new QWidget(window.get());
     client->setFixedSize(551, 339);
     window->setCentralWidget(client);

@@ -233,6 +233,8 @@ private:
                 report("fade-end-ns", monotonicNs());
                 report("stream-open-at-fade-end", threadsNamed("threaded-ml"));
             });
+            // The message loop ends once the settings have been written.
+            connect(qApp, &QCoreApplication::aboutToQuit, this, [] { report("quit-ns", monotonicNs()); });
             report("stream-open-at-close", threadsNamed("threaded-ml"));
             report("close-request-ns", monotonicNs());
             auto *key = new QProcess(this);

@@ -23,6 +23,10 @@ namespace ui {
 
 namespace {
 
+// At the program's end a sound still being handed to the server is left to the process's end after
+// this long: the window has gone and the settings are written.
+constexpr std::chrono::milliseconds EndPatience(100);
+
 // Larger files are not the game's sounds; reading them would only cost memory.
 constexpr qint64 MaxSoundFileBytes = 16 * 1024 * 1024;
 
@@ -174,10 +178,10 @@ public:
         shared_->quit = true;
         shared_->next.reset();
         shared_->wake.notify_all();
-        // A sound being cut off ends within a write; only a server that stopped answering keeps the
+        // A sound being cut off ends within a write, and a write waits until the server asks for the
+        // samples: a server that stopped answering, or a sink that starts a new stream late, keeps the
         // thread longer, and the game must not wait for it to close.
-        const bool ended =
-            shared_->done.wait_for(lock, std::chrono::seconds(2), [this] { return shared_->finished; });
+        const bool ended = shared_->done.wait_for(lock, patience_, [this] { return shared_->finished; });
         lock.unlock();
         if (ended)
             thread_.join();
@@ -197,6 +201,8 @@ public:
         shared_->next.reset();
         ++shared_->generation;
     }
+
+    std::chrono::milliseconds patience_{2000};
 
 private:
     std::shared_ptr<Shared> shared_;
@@ -250,9 +256,18 @@ void SoundPlayer::startFile(game::Sound sound, const QString &path) {
         beep();
         return;
     }
-    if (!output_)
+    if (!output_) {
         output_ = std::make_unique<SoundOutput>();
+        if (briefEnd_)
+            output_->patience_ = EndPatience;
+    }
     output_->submit(Request{std::move(*pcm), game::soundFileName(sound).toUtf8()});
+}
+
+void SoundPlayer::waitBrieflyAtEnd() {
+    briefEnd_ = true;
+    if (output_)
+        output_->patience_ = EndPatience;
 }
 
 void SoundPlayer::stopCurrent() {

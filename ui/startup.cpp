@@ -43,6 +43,7 @@ Program::Program(SoundPlayer *sound)
 }
 
 Program::~Program() {
+    ownSound_.waitBrieflyAtEnd();
     records_.reset();
     main_.reset();
 }
