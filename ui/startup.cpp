@@ -14,6 +14,7 @@
 #include "ui/splashscreen.h"
 #include "ui/statform.h"
 #include "ui/terminationwatcher.h"
+#include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/windowframe.h"
 #include "ui/wwinsform.h"
@@ -32,14 +33,34 @@ Program::Program(SoundPlayer *sound)
     main_ = std::make_unique<TMainForm>(*this);
     MainForm = main_.get();
     MainForm->FormCreate();
-    QHelpForm = new TQHelpForm(MainForm);
+    // The help and about windows are made now, empty, and fill in their controls just before they first
+    // show: most games never open them, and their texts cost a good part of the start-up.
+    QHelpForm = new TQHelpForm(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(QHelpForm, [this] {
+        QHelpForm->buildContents();
+        PointerTargets only;
+        only.qHelpForm = QHelpForm;
+        pointerToNewControls(only);
+    });
     // The record entry windows' cheer obeys the sound option like every other sound.
     records_ = std::make_unique<RecordsUi>(
         settings_, [this](game::Sound s) { play(s); }, MainForm);
     Records = records_.get();
     NamesForm = new TNamesForm(MainForm);
     MultiEndForm = new TMultiEndForm(MainForm);
-    Form1 = new TForm1(MainForm);
+    Form1 = new TForm1(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(Form1, [this] {
+        Form1->buildContents();
+        PointerTargets only;
+        only.form1 = Form1;
+        pointerToNewControls(only);
+    });
+}
+
+void Program::pointerToNewControls(const PointerTargets &window) {
+    // The main window's first activation gave the program's pointer to every window that existed then.
+    if (MainForm->testAttribute(Qt::WA_SetCursor))
+        applyProgramPointer(window);
 }
 
 Program::~Program() {

@@ -12,6 +12,7 @@
 #include "ui/startup.h"
 #include "ui/statform.h"
 #include "ui/support/modal.h"
+#include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/statictext.h"
 #include "ui/widgets/titleanimator.h"
 #include "ui/wwinsform.h"
@@ -209,6 +210,7 @@ void AccessibilityTest::f10OpensTheMenuBar() {
 
 void AccessibilityTest::addressIsReachedAndOpenedByKeyboard() {
     ui::TForm1 *about = program->Form1;
+    ui::buildContentsNow(about); // the program makes its controls at its first showing
     QList<QUrl> opened;
     about->setLinkOpener([&](const QUrl &url) { opened << url; });
     auto *address = about->findChild<ui::StaticText *>("JvStaticText5");

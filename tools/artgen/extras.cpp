@@ -294,7 +294,14 @@ QByteArray progressiveJpeg(const QImage &image, int quality) {
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_simple_progression(&cinfo);
+    // The shortest progressive script: the DC of all three components, then each one's whole AC band.
+    // It decodes in half the time of libjpeg's ten-scan script for 2 % more bytes (bench-splash-formats).
+    static const jpeg_scan_info scans[] = {{3, {0, 1, 2, 0}, 0, 0, 0, 0},
+                                           {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+                                           {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+                                           {1, {2, 0, 0, 0}, 1, 63, 0, 0}};
+    cinfo.scan_info = scans;
+    cinfo.num_scans = 4;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The start-up picture in the formats it could be stored in: the bytes it adds to the program, the
+// memory it takes decoded, and the time from those bytes to a pixmap ready to paint (decode and
+// conversion; medians of many runs, all in one process). The candidates are made from the shipped
+// picture's pixels, so the JPEG variants here show only what their encoding costs.
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A progressive JPEG: libjpeg's standard script of ten scans, or the shortest progressive one, the DC
+// of all three components then each component's whole AC band.
+QByteArray jpeg(const QImage &image, bool progressive, bool shortScript) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 92, TRUE);
+    static jpeg_scan_info scans[4];
+    if (progressive && shortScript) {
+        scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+        for (int c = 0; c < 3; ++c)
+            scans[c + 1] = {1, {c, 0, 0, 0}, 1, 63, 0, 0};
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 4;
+    } else if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    free(buffer);
+    return out;
+}
+
+QByteArray encoded(const QImage &image, const char *format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+double medianUs(const std::function<void()> &work, int runs) {
+    std::vector<double> us;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        us.push_back(double(t.nsecsElapsed()) / 1000);
+    }
+    std::sort(us.begin(), us.end());
+    return us[us.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QGuiApplication app(argc, argv);
+    const QImage shipped(QStringLiteral(ZAPOMNIK_SPLASH_PICTURE));
+    if (shipped.isNull())
+        return 1;
+    QFile file(QStringLiteral(ZAPOMNIK_SPLASH_PICTURE));
+    file.open(QIODevice::ReadOnly);
+    const QImage pixels = shipped.convertToFormat(QImage::Format_RGB32);
+    const QByteArray raw(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes());
+    struct Candidate {
+        const char *name;
+        QByteArray bytes;
+        const char *format; // nullptr: the raw pixels
+    };
+    const std::vector<Candidate> candidates = {
+        {"progressive JPEG, shipped (10 scans)", file.readAll(), "JPG"},
+        {"progressive JPEG, 4 scans", jpeg(shipped, true, true), "JPG"},
+        {"baseline JPEG", jpeg(shipped, false, false), "JPG"},
+        {"PNG", encoded(shipped, "PNG"), "PNG"},
+        {"BMP, 24 bits", encoded(shipped.convertToFormat(QImage::Format_RGB888), "BMP"), "BMP"},
+        {"raw pixels, 32 bits", raw, nullptr},
+    };
+    const int runs = 200;
+    std::printf("| %-37s | %9s | %13s | %18s |\n", "format", "bytes", "decoded bytes", "to a pixmap (us)");
+    std::printf("|%s|%s|%s|%s|\n", std::string(39, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(15, '-').c_str(), std::string(20, '-').c_str());
+    for (const Candidate &c : candidates) {
+        qsizetype decodedBytes = 0;
+        const double us = medianUs(
+            [&] {
+                const QImage image = c.format ? QImage::fromData(c.bytes, c.format)
+                                              : QImage(reinterpret_cast<const uchar *>(c.bytes.constData()),
+                                                       355, 491, 355 * 4, QImage::Format_RGB32);
+                decodedBytes = image.sizeInBytes();
+                const QPixmap pixmap = QPixmap::fromImage(image);
+                if (pixmap.isNull())
+                    std::abort();
+            },
+            runs);
+        std::printf("| %-37s | %9lld | %13lld | %18.1f |\n", c.name, static_cast<long long>(c.bytes.size()),
+                    static_cast<long long>(decodedBytes), us);
+    }
+    return 0;
+}
