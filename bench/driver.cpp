@@ -328,7 +328,7 @@ int main() {
             // The peer has no probe: counted to its window's mapping and a moment after, for its paint.
             const std::string out = std::string(scratch) + "/callgrind.peer";
             const PeerRun r = launchPeer(
-                underCallgrind(out, {peer}), with({}), 300000, [](pid_t) { sleepMs(200); }, SIGTERM);
+                underCallgrind(out, {peer}), with({}), 300000, [](pid_t) { sleepMs(3000); }, SIGTERM);
             peerInstructions = callgrindTotal(out) / 1e6;
             if (!r.ok || std::isnan(peerInstructions))
                 failed = true;
@@ -580,7 +580,7 @@ int main() {
         "sound through libpulse at its activation (the ratios and goals are against it). Plain: the same\n"
         "window empty, no splash, no timers, no sound (its first paint is the plain Qt window of the splash\n"
         "goal); splash: the plain window after the splash window. lmemory: the distribution's GTK memory\n"
-        "game, timed to its window's mapping (instructions: to 0.2 s after it). Repaint floor: 50 "
+        "game, timed to its window's mapping (instructions: to 3 s after it, its first paint done). Repaint floor: 50 "
         "decoded\n"
         "54 x 54 pictures; about floor: a blank widget of the starfield's size repainted 30 times a "
         "second.\n");

@@ -58,7 +58,7 @@ public:
 
 private:
     // Controls made after the main window's first activation get the pointer that it gave the others.
-    void pointerToNewControls(const PointerTargets &window);
+    void pointerToNewControls(QWidget *window);
 
     // Between the load at start-up and the save at close, the only copy of what the file stores.
     records::Settings settings_;

@@ -99,6 +99,7 @@ void AccessibilityTest::fieldsAreNamedByTheirLabels() {
     QFETCH(QString, name);
     QWidget *w = window(*program);
     QVERIFY(w);
+    ui::buildContentsNow(w); // the program makes some windows' controls at their first showing
     QWidget *f = w->findChild<QWidget *>(field);
     QVERIFY2(f, qPrintable(field));
     QCOMPARE(accessibleName(f), name);
