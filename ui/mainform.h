@@ -5,9 +5,13 @@
 #include "game/randomsource.h"
 #include "records/settings.h"
 
+#include <QFont>
+#include <QHash>
 #include <QMainWindow>
+#include <QSize>
 #include <QTimer>
 #include <array>
+#include <map>
 
 class QAction;
 class QActionGroup;
@@ -68,6 +72,8 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
+    void setStatusText(QLabel *label, const QString &text);
+    bool digitsShareWidth(const QFont &font);
     void FormActivate();
     void FormCloseQuery();
     void FormClose();
@@ -91,6 +97,9 @@ private:
             *About1 = nullptr;
     std::array<QAction *, 4> playerItems{};
 
+    QFont digitFont_; // the font that digitsShareWidth_ was found for
+    bool digitsShareWidth_ = false;
+    std::map<const QLabel *, QHash<QString, QSize>> statusSizes_;
     int fadeStepMs_ = 2; // 256 steps: about half a second
     bool closing_ = false;
     bool closed_ = false;
