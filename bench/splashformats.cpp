@@ -96,7 +96,8 @@ int main(int argc, char **argv) {
         const char *format; // nullptr: the raw pixels
     };
     const std::vector<Candidate> candidates = {
-        {"progressive JPEG, shipped (10 scans)", file.readAll(), "JPG"},
+        {"progressive JPEG, as shipped", file.readAll(), "JPG"},
+        {"progressive JPEG, libjpeg's 10 scans", jpeg(shipped, true, false), "JPG"},
         {"progressive JPEG, 4 scans", jpeg(shipped, true, true), "JPG"},
         {"baseline JPEG", jpeg(shipped, false, false), "JPG"},
         {"PNG", encoded(shipped, "PNG"), "PNG"},
@@ -107,21 +108,25 @@ int main(int argc, char **argv) {
     std::printf("| %-37s | %9s | %13s | %18s |\n", "format", "bytes", "decoded bytes", "to a pixmap (us)");
     std::printf("|%s|%s|%s|%s|\n", std::string(39, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(15, '-').c_str(), std::string(20, '-').c_str());
-    for (const Candidate &c : candidates) {
-        qsizetype decodedBytes = 0;
-        const double us = medianUs(
-            [&] {
-                const QImage image = c.format ? QImage::fromData(c.bytes, c.format)
-                                              : QImage(reinterpret_cast<const uchar *>(c.bytes.constData()),
-                                                       355, 491, 355 * 4, QImage::Format_RGB32);
-                decodedBytes = image.sizeInBytes();
-                const QPixmap pixmap = QPixmap::fromImage(image);
-                if (pixmap.isNull())
-                    std::abort();
-            },
-            runs);
-        std::printf("| %-37s | %9lld | %13lld | %18.1f |\n", c.name, static_cast<long long>(c.bytes.size()),
-                    static_cast<long long>(decodedBytes), us);
-    }
+    // A first round unprinted, so that the first candidate does not pay for the caches warming up.
+    for (int round = 0; round < 2; ++round)
+        for (const Candidate &c : candidates) {
+            qsizetype decodedBytes = 0;
+            const double us = medianUs(
+                [&] {
+                    const QImage image = c.format
+                                             ? QImage::fromData(c.bytes, c.format)
+                                             : QImage(reinterpret_cast<const uchar *>(c.bytes.constData()),
+                                                      355, 491, 355 * 4, QImage::Format_RGB32);
+                    decodedBytes = image.sizeInBytes();
+                    const QPixmap pixmap = QPixmap::fromImage(image);
+                    if (pixmap.isNull())
+                        std::abort();
+                },
+                runs);
+            if (round == 1)
+                std::printf("| %-37s | %9lld | %13lld | %18.1f |\n", c.name,
+                            static_cast<long long>(c.bytes.size()), static_cast<long long>(decodedBytes), us);
+        }
     return 0;
 }

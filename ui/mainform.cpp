@@ -98,26 +98,23 @@ void TMainForm::setStatusText(QLabel *label, const QString &text) {
     if (label->text() == text)
         return;
     label->setText(text);
-    if (!digitsShareWidth(label->font())) {
-        label->adjustSize();
-        return;
-    }
-    QSize &size = statusSizes_[label][sizeKey(text)];
-    if (size.isEmpty()) {
-        label->adjustSize();
-        size = label->size();
-    } else {
-        label->resize(size);
-    }
-}
-
-bool TMainForm::digitsShareWidth(const QFont &font) {
-    if (font != digitFont_) {
-        digitFont_ = font;
-        digitsShareWidth_ = digitsShareOneWidth(font);
+    if (label->font() != digitFont_) { // sizes found in another font are no use
+        digitFont_ = label->font();
+        digitsShareWidth_.reset();
         statusSizes_.clear();
     }
-    return digitsShareWidth_;
+    // The font is looked at only once a shape comes again, never at start-up.
+    QSize &size = statusSizes_[label][sizeKey(text)];
+    if (!size.isEmpty()) {
+        if (!digitsShareWidth_)
+            digitsShareWidth_ = digitsShareOneWidth(digitFont_);
+        if (*digitsShareWidth_) {
+            label->resize(size);
+            return;
+        }
+    }
+    label->adjustSize();
+    size = label->size();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 #include <map>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -73,7 +74,6 @@ private:
     void buildLayout();
     void buildMenu();
     void setStatusText(QLabel *label, const QString &text);
-    bool digitsShareWidth(const QFont &font);
     void FormActivate();
     void FormCloseQuery();
     void FormClose();
@@ -97,8 +97,8 @@ private:
             *About1 = nullptr;
     std::array<QAction *, 4> playerItems{};
 
-    QFont digitFont_; // the font that digitsShareWidth_ was found for
-    bool digitsShareWidth_ = false;
+    QFont digitFont_; // the status labels' font, for which the two below hold
+    std::optional<bool> digitsShareWidth_;
     std::map<const QLabel *, QHash<QString, QSize>> statusSizes_;
     int fadeStepMs_ = 2; // 256 steps: about half a second
     bool closing_ = false;

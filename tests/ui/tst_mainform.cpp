@@ -240,11 +240,12 @@ void MainFormTest::newGameKeyDealsAgain() {
     QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
 }
 
-// Each status label is as large as its text at every tick, also when the number gains a digit.
+// Each status label is as large as its text at every tick: when the number gains a digit, and when a
+// shape of text comes again (the tenth second as the twentieth).
 void MainFormTest::statusLabelsKeepTheSizeOfTheirText() {
     TMainForm *w = program->MainForm;
     const QStringList names = {"TimeLabel", "ShotsLabel", "ScoreLabel", "ImaginesLabel"};
-    for (int tick = 0; tick < 12; ++tick) {
+    for (int tick = 0; tick < 25; ++tick) {
         if (tick == 5) // a move, so that the score has a value of its own
             w->game().Shots = 3;
         w->game().Timer1Timer();
@@ -254,7 +255,7 @@ void MainFormTest::statusLabelsKeepTheSizeOfTheirText() {
             QVERIFY2(label->size() == label->sizeHint(), qPrintable(label->text() + QString::number(tick)));
         }
     }
-    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 12"));
+    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 25"));
 }
 
 void MainFormTest::playerCountCommands() {
