@@ -46,7 +46,32 @@ struct Run {
     std::string log;
 };
 
-// Starts `program` with extra environment entries, collects its reports and waits for it.
+// Starts `argv` with extra environment entries, its output to /dev/null and its errors to `errFd` (to
+// /dev/null too when it is -1); `closeFd` is the driver's own, closed in the child.
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, int errFd,
+            int closeFd) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 1);
+        dup2(errFd >= 0 ? errFd : null, 2);
+    }
+    if (errFd >= 0)
+        close(errFd);
+    close(closeFd);
+    for (const std::string &e : env)
+        putenv(const_cast<char *>(e.c_str()));
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Starts `argv` with extra environment entries, collects its reports and waits for it.
 Run launch(const std::vector<std::string> &argv, const std::vector<std::string> &env, int timeoutMs) {
     const std::string &program = argv.front();
     Run run;
@@ -54,23 +79,7 @@ Run launch(const std::vector<std::string> &argv, const std::vector<std::string> 
     if (pipe(fds) != 0)
         return run;
     run.startNs = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            dup2(null, 1);
-        close(fds[0]);
-        close(fds[1]);
-        for (const std::string &e : env)
-            putenv(const_cast<char *>(e.c_str()));
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+    const pid_t pid = spawn(argv, env, fds[1], fds[0]);
     close(fds[1]);
     std::string out;
     const long long deadline = monotonicNs() + timeoutMs * 1000000LL;
@@ -203,20 +212,7 @@ PeerRun launchPeer(const std::vector<std::string> &argv, const std::vector<std::
     // A round trip, so that the server has the mask before the program starts.
     free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     const long long start = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const std::string &e : env)
-            putenv(const_cast<char *>(e.c_str()));
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+    const pid_t pid = spawn(argv, env, -1, xcb_get_file_descriptor(x));
     const long long deadline = start + timeoutMs * 1000000LL;
     while (!run.mapNs && monotonicNs() < deadline) {
         pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
@@ -580,7 +576,8 @@ int main() {
         "sound through libpulse at its activation (the ratios and goals are against it). Plain: the same\n"
         "window empty, no splash, no timers, no sound (its first paint is the plain Qt window of the splash\n"
         "goal); splash: the plain window after the splash window. lmemory: the distribution's GTK memory\n"
-        "game, timed to its window's mapping (instructions: to 3 s after it, its first paint done). Repaint floor: 50 "
+        "game, timed to its window's mapping (instructions: to 3 s after it, its first paint done). Repaint "
+        "floor: 50 "
         "decoded\n"
         "54 x 54 pictures; about floor: a blank widget of the starfield's size repainted 30 times a "
         "second.\n");
