@@ -84,6 +84,7 @@ struct Shared {
     quint64 generation = 0; // bumped by every new sound and every stop
     bool quit = false;
     bool finished = false;
+    bool streaming = false; // a stream is open: the sound is being handed to the server or played
     std::condition_variable done;
 
     bool superseded(quint64 mine) {
@@ -97,6 +98,11 @@ struct Shared {
         return wake.wait_for(lock, std::chrono::microseconds(us), [&] { return quit || generation != mine; });
     }
 };
+
+void setStreaming(Shared &shared, bool on) {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.streaming = on;
+}
 
 void playOne(Shared &shared, const Request &request, quint64 generation) {
     const PulseLibrary *pa = PulseLibrary::load();
@@ -122,6 +128,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
                                  &sampleFormat, nullptr, &attr, &error);
     if (!stream)
         return; // no server, or it refused: the sounds are silent
+    setStreaming(shared, true);
     bool cut = false;
     for (qint64 at = 0; at < samples.size() && !cut; at += piece) {
         if ((cut = shared.superseded(generation)))
@@ -129,6 +136,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
         if (pa->write(stream, samples.constData() + at, size_t(qMin(piece, samples.size() - at)), &error) <
             0) {
             pa->close(stream); // the server went away
+            setStreaming(shared, false);
             return;
         }
     }
@@ -143,6 +151,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     else
         pa->drain(stream, &error);
     pa->close(stream);
+    setStreaming(shared, false);
 }
 
 void run(const std::shared_ptr<Shared> &shared) {
@@ -181,7 +190,10 @@ public:
         // A sound being cut off ends within a write, and a write waits until the server asks for the
         // samples: a server that stopped answering, or a sink that starts a new stream late, keeps the
         // thread longer, and the game must not wait for it to close.
-        const bool ended = shared_->done.wait_for(lock, patience_, [this] { return shared_->finished; });
+        // The brief patience of the program's end is for a sound that is playing: a connection still
+        // being made is given its time, and ends on its own when no server answers.
+        const auto patience = shared_->streaming ? patience_ : std::chrono::milliseconds(2000);
+        const bool ended = shared_->done.wait_for(lock, patience, [this] { return shared_->finished; });
         lock.unlock();
         if (ended)
             thread_.join();
