@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" qt6-qpa-plugins
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF >/dev/null
-cmake --build build-release -j"$(nproc)"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)"
 exec ./build-release/zapomnik "$@"

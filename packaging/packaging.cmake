@@ -37,16 +37,20 @@ if(ZAPOMNIK_BUILD_TESTS)
     endif()
     # The script that puts the licence line on top of every source file.
     add_test(NAME packaging/spdx-headers COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/spdx_headers.sh)
-    find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
-    if(DESKTOP_FILE_VALIDATE)
-        add_test(NAME packaging/desktop-file
-                 COMMAND ${DESKTOP_FILE_VALIDATE} ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.desktop)
-    endif()
-    find_program(APPSTREAMCLI appstreamcli)
-    if(APPSTREAMCLI)
-        add_test(NAME packaging/metainfo
-                 COMMAND ${APPSTREAMCLI} validate --pedantic --no-net ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.metainfo.xml)
-    endif()
+    # The validators of the menu entry and the AppStream file. Without the tool the test fails and
+    # says which package brings it, rather than vanishing from the run.
+    function(zapomnik_validator_test name program package)
+        find_program(validator_${name} ${program})
+        if(validator_${name})
+            add_test(NAME packaging/${name} COMMAND ${validator_${name}} ${ARGN})
+        else()
+            add_test(NAME packaging/${name} COMMAND sh -c "echo '${program} is missing: apt-get install ${package}' >&2; exit 1")
+        endif()
+    endfunction()
+    zapomnik_validator_test(desktop-file desktop-file-validate desktop-file-utils
+                            ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.desktop)
+    zapomnik_validator_test(metainfo appstreamcli appstream validate --pedantic --no-net
+                            ${ZAPOMNIK_PACKAGING_DIR}/${ZAPOMNIK_APP_ID}.metainfo.xml)
 endif()
 
 # cpack -G DEB: a package for /usr whose library dependencies dpkg-shlibdeps (dpkg-dev) works out. The
@@ -60,12 +64,11 @@ if(ZAPOMNIK_PACKAGER)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAPOMNIK_PACKAGER}")
 endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "memory card game with a Russian interface")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Fifty cards lie face down on a board of ten by five: twenty-five pairs of\n"
-    "pictures. Turn two over; a matching pair leaves the board. One player races\n"
-    "the clock for a place among the five best; two to four players take turns.\n"
-    "Played with the mouse or the keyboard.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# One quoted argument: a list of several would lose its semicolons when joined.
+set(CPACK_PACKAGE_DESCRIPTION "Fifty cards lie face down on a board of ten by five: twenty-five pairs of
+pictures. Turn two over; a matching pair leaves the board. One player races
+the clock for a place among the five best; two to four players take turns.
+Played with the mouse or the keyboard.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

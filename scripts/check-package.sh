@@ -6,16 +6,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" dpkg-dev lintian xvfb xauth x11-utils
-build=build-deb
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/zapomnik_*.deb
+install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" lintian xvfb x11-utils dbus-daemon
+# The Release tree that play.sh builds; the packages go to a folder of the check's own, so that a
+# package the player made there (the README's recipe) is left alone.
+build=build-release
+out=build-package-check
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" >/dev/null
+rm -rf "$out"
 # This package is checked and thrown away. Unless the builder says who they are, it is signed with
-# an address under .invalid, the domain reserved for addresses that must reach nobody.
-(cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
-    DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB >/dev/null)
-deb=$(echo "$build"/zapomnik_*.deb)
+# an address under .invalid, the domain reserved for addresses that must reach nobody. It is made
+# twice, to see that the same sources give the same package byte for byte.
+for n in 1 2; do
+    (cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
+        DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB -B "$PWD/../$out/$n" >/dev/null)
+done
+deb=$(echo "$out"/1/zapomnik_*.deb)
+second=$(echo "$out"/2/zapomnik_*.deb)
 echo "Checking $deb"
 
 fail() {
@@ -23,6 +30,12 @@ fail() {
     exit 1
 }
 
+cmp "$deb" "$second" || fail "two packages built from the same tree differ"
+# The description as apt shows it: the long text keeps its punctuation and lines.
+description=$(dpkg-deb -f "$deb" Description)
+echo "Description: $description"
+grep -q '; a matching pair leaves the board\. One player races$' <<<"$description" ||
+    fail "the package description is garbled"
 # Informational and pedantic notes are shown; errors and warnings fail.
 lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
@@ -54,15 +67,19 @@ echo "Recommends: $recommends"
 desktop=$root/usr/share/applications/io.github.zapomnik.Zapomnik.desktop
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 mkdir -p "$root/config"
-classes=$(XDG_CONFIG_HOME="$root/config" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    "$1" & pid=$!
-    for _ in $(seq 100); do
-        found=$(xwininfo -root -children | sed -n "s/.*(\"\([^\"]*\)\" \"\([^\"]*\)\").*/\1 \2/p" | head -n 1)
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-    echo "$found"' _ "$root/usr/games/zapomnik" 2>/dev/null)
+. scripts/x-session.sh
+trap 'stop_x_session; rm -rf "$root"' EXIT
+start_x_session 1280x1024 "$root" no-wm || fail "no X display"
+XDG_CONFIG_HOME="$root/config" "$root/usr/games/zapomnik" >"$root/program.log" 2>&1 &
+pid=$!
+classes=
+for _ in $(seq 100); do
+    classes=$(xwininfo -root -children | sed -n 's/.*("\([^"]*\)" "\([^"]*\)").*/\1 \2/p' | head -n 1)
+    [ -n "$classes" ] && break
+    sleep 0.1
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
 echo "Window class (instance class): $classes; StartupWMClass: $wmclass"
 [ -n "$wmclass" ] || fail "the menu entry has no StartupWMClass"
 [[ " $classes " == *" $wmclass "* ]] || fail "StartupWMClass $wmclass is not the window's class ($classes)"

@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up as a player meets it, on an X server under a window manager: a settings file the game cannot
 # read is reported in a box stacked above the splash, the main window shows once the splash has gone,
-# and closing it ends the program normally, with the file written.
-#   scripts/startup-on-x.sh [program]        default build-test/zapomnik
+# and closing it ends the program normally, with the file written. It runs with a session bus of its
+# own, as on a desktop; with no-bus, with none, as in an SSH login or a container.
+#   scripts/startup-on-x.sh [program [no-bus]]        default build-test/zapomnik
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing xvfb openbox xdotool wmctrl x11-utils libc-bin
+install_missing xvfb openbox xdotool wmctrl x11-utils libc-bin dbus-daemon
 program=$(realpath "${1:-build-test/zapomnik}")
 work=$(mktemp -d)
 pids=()
@@ -23,7 +24,15 @@ fail() {
     exit 1
 }
 
-start_x_session 1280x1024 "$work" || fail "no X session"
+bus=${2:-bus}
+if [ "$bus" = no-bus ]; then
+    start_x_session 1280x1024 "$work" no-bus || fail "no X session"
+else
+    start_x_session 1280x1024 "$work" || fail "no X session"
+fi
+# Without a bus libdbus keeps a buffer (tests/lsan.supp); libdbus has no frame pointers, so only the
+# slow unwinder sees the named frame that the suppression gives.
+[ "$bus" = no-bus ] && export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 mkdir -p "$work/config/zapomnik"
 printf '[\xd1\xf2\xe0\xf2\xe8\xf1\xf2\xe8\xea\xe0]\r\nSt\xc8\xe3\xf0\xfb=abc\r\n' >"$work/config/zapomnik/Zpk.ini"
@@ -78,4 +87,4 @@ wait "$game" || rc=$?
 [ "$rc" -eq 0 ] || { cat "$work/out.log"; fail "the program ended with $rc"; }
 iconv -f windows-1251 -t utf-8 "$work/config/zapomnik/Zpk.ini" | grep -q $'^StИгры=0\r$' ||
     fail "the close did not write the statistics"
-echo "startup-on-x: error box above the splash, main window after it, clean end"
+echo "startup-on-x ($bus): error box above the splash, main window after it, clean end"

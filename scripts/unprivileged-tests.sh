@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:?usage: scripts/unprivileged-tests.sh <build folder>}" && pwd)
-programs=(records_tst_settings records_tst_settings_hostile records_tst_settings_durability ui_tst_settings_faults)
+programs=(records_tst_settings records_tst_settingslocation records_tst_settings_hostile records_tst_settings_durability ui_tst_settings_faults)
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Permission cases: already run by CTest (not root)"
@@ -32,7 +32,7 @@ for p in "${programs[@]}"; do
     if ! out=$(cd "$work/home" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env -i PATH=/usr/bin:/bin HOME="$work/home" TMPDIR="$work/home" \
         XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home" \
-        QT_QPA_PLATFORM=offscreen ZAPOMNIK_TEST=1 \
+        QT_QPA_PLATFORM=offscreen \
         LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0" \
         ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}" \

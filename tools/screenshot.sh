@@ -5,7 +5,9 @@
 #
 #   tools/screenshot.sh <the zapomnik program> <output png>
 set -euo pipefail
+. "$(dirname "$0")/../scripts/deps.sh"
 . "$(dirname "$0")/../scripts/x-session.sh"
+install_missing xvfb openbox x11-utils xdotool imagemagick dbus-daemon
 program=$(realpath "${1:?usage: screenshot.sh <program> <output png>}")
 output=${2:?usage: screenshot.sh <program> <output png>}
 work=$(mktemp -d)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/cp1251.h"
+#include "support/cp1251.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -31,6 +32,14 @@ private slots:
             QVERIFY2(ours == (mapped ? expected : QByteArray("\x1A")), qPrintable(QString::number(c, 16)));
             QCOMPARE(ok, mapped);
         }
+    }
+    // The tests' own chart, which stands in for the library where Qt has none (Windows).
+    void testChartMatchesTheSystem() {
+        QByteArray high;
+        for (int b = 0x80; b < 0x100; ++b)
+            high.append(char(b));
+        QStringDecoder system("windows-1251");
+        QCOMPARE(testsupport::cp1251Chart(), QString(system.decode(high)));
     }
     void characterOutsideTheBasicPlaneIsOneSubstitute() {
         bool ok = true;

@@ -1,38 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One whole game of the built program as a native Wayland client, played through the keyboard
-# (keyboard_game.py), then the settings file it saved at its close. Weston runs on an Xvfb display
-# so that the keys reach the game through the compositor, as on a desktop.
-#   tests/wayland/run.sh [PROGRAM]      (default: build-deb/zapomnik, a Release build)
-# CHECK_DISPLAY (an X display number, e.g. :53) and CHECK_SOCKET (the Wayland socket's name) pick
-# them by hand; otherwise Xvfb takes a free display. Needs weston, xvfb, xdotool, imagemagick.
+# (keyboard_game.py), then the settings file it saved at its close. Weston runs as a window on an Xvfb
+# display, its only window, so that the keys reach the game through the compositor, as on a desktop.
+#   tests/wayland/run.sh [PROGRAM]      (default: build-release/zapomnik, a Release build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$(realpath "${1:-$here/../../build-deb/zapomnik}")
+. "$here/../../scripts/deps.sh"
+. "$here/../../scripts/x-session.sh"
+install_missing weston xvfb x11-utils xdotool imagemagick python3 qt6-wayland dbus-daemon
+program=$(realpath "${1:-$here/../../build-release/zapomnik}")
 out=$(mktemp -d /tmp/zapomnik-wayland.XXXXXX)
-mkdir -m 700 "$out/runtime"
 mkdir "$out/config"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; stop_x_session' EXIT
 
-if [ -n "${CHECK_DISPLAY:-}" ]; then
-    Xvfb "$CHECK_DISPLAY" -screen 0 1400x1100x24 >"$out/xvfb.log" 2>&1 &
-    pids+=($!)
-    display=$CHECK_DISPLAY
-    sleep 1
-else
-    mkfifo "$out/displayfd"
-    Xvfb -displayfd 3 -screen 0 1400x1100x24 3>"$out/displayfd" >"$out/xvfb.log" 2>&1 &
-    pids+=($!)
-    read -r number <"$out/displayfd"
-    display=:$number
-fi
-export DISPLAY=$display XDG_RUNTIME_DIR=$out/runtime
-socket=${CHECK_SOCKET:-wayland-check}
-weston --backend=x11-backend.so --socket="$socket" --width=1280 --height=1024 --no-config --idle-time=0 \
-    >"$out/weston.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+start_x_session 1400x1100 "$out" no-wm
+start_weston "$out" x11
+socket=$WAYLAND_DISPLAY
 # The compositor's keyboard follows the focus of its own X window.
 for _ in $(seq 50); do xdotool search --class "Weston Compositor" windowfocus 2>/dev/null && break; sleep 0.1; done
 
@@ -41,7 +26,9 @@ QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket XDG_CONFIG_HOME=$out/config \
     >"$out/program.log" 2>&1 &
 game=$!
 pids+=($game)
-sleep 9 # the start-up picture stays six seconds
+# The start-up picture stays six seconds; the main window is up once its title starts to grow.
+for _ in $(seq 300); do grep -q 'set_title("Zap")' "$out/program.log" && break; sleep 0.1; done
+grep -q 'set_title("Zap")' "$out/program.log" || { echo "the main window never showed" >&2; exit 1; }
 python3 "$here/keyboard_game.py" "$out"
 for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game" 2>/dev/null; then

@@ -8,12 +8,10 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build-test}")
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing xvfb openbox xdotool wmctrl x11-utils weston qt6-wayland
+install_missing xvfb openbox xdotool wmctrl x11-utils weston qt6-wayland dbus-daemon
 
 work=$(mktemp -d)
-weston_pid=
 cleanup() {
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
     stop_x_session
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -32,16 +30,11 @@ fi
 grep -E '^(QINFO.*fade-out|Totals)' "$work/result.log" | sed 's/^QINFO *: *//'
 
 echo "Closing under Wayland (headless weston)"
-runtime="$work/runtime"
-mkdir -m 700 "$runtime"
-XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=zapomnik-test --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do [ -S "$runtime/zapomnik-test" ] && break; sleep 0.05; done
+start_weston "$work"
 # Qt's window decoration plugin leaves an allocation behind when it is unloaded; decorations play no
 # part in this test.
-if ! XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=zapomnik-test QT_QPA_PLATFORM=wayland \
-    QT_WAYLAND_DISABLE_WINDOWDECORATION=1 "$build/tests/wm_tst_wayland_fade" >"$work/wayland.log" 2>&1; then
+if ! QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 "$build/tests/wm_tst_wayland_fade" \
+    >"$work/wayland.log" 2>&1; then
     cat "$work/wayland.log" "$work/weston.log"
     echo "The close under Wayland failed" >&2
     exit 1

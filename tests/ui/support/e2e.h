@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "records/settings.h"
+#include "support/cp1251.h"
 #include "support/quietopacity.h"
 #include "ui/soundplayer.h"
 
@@ -129,10 +130,7 @@ inline QStringList iniLines(const QString &path, bool *decodedCleanly = nullptr)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("<cannot open %1>").arg(path)};
-    QStringDecoder decode("windows-1251");
-    const QString text = decode(file.readAll());
-    if (decodedCleanly)
-        *decodedCleanly = !decode.hasError();
+    const QString text = testsupport::fromCp1251(file.readAll(), decodedCleanly);
     QStringList lines = text.split(QStringLiteral("\r\n"));
     if (lines.last().isEmpty())
         lines.removeLast();

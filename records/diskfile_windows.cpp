@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/diskfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <windows.h>
+
+namespace records {
+
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { reset(); }
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    bool close() {
+        const bool ok = !valid() || CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+    void reset(HANDLE h = INVALID_HANDLE_VALUE) {
+        close();
+        h_ = h;
+    }
+
+private:
+    HANDLE h_;
+};
+
+std::wstring nativeName(const QString &path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+bool isMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+}
+
+bool writeAll(HANDLE h, const QByteArray &bytes) {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        DWORD n = 0;
+        const DWORD chunk = DWORD(qMin<qsizetype>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(h, bytes.constData() + done, chunk, &n, nullptr) || n == 0)
+            return false;
+        done += n;
+    }
+    return SetEndOfFile(h) != 0;
+}
+
+// A name no person gives a file, so that clearing away the leftovers of a killed save never touches a
+// player's own copies such as Zpk.ini.backup.
+const QString TemporaryMarker = QStringLiteral(".zapomnik-unfinished-save-");
+
+QString temporaryName(const QString &fileName) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = QLatin1Char('.') + fileName + TemporaryMarker;
+    for (int i = 0; i < 8; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return name;
+}
+
+// Holds the right to save this one file. The saves of several instances take it in turn, so while it
+// is held an unfinished temporary file is a killed save's. A named mutex rather than a lock on the
+// file: a file with an open handle cannot be replaced by another, and a lock file would stay behind
+// beside the records. The system hands a dead holder's mutex on, so a killed save blocks no one.
+class SaveLock {
+public:
+    explicit SaveLock(const QString &target) {
+        const QByteArray key = QCryptographicHash::hash(QDir::toNativeSeparators(target).toLower().toUtf8(),
+                                                        QCryptographicHash::Sha1)
+                                   .toHex();
+        const std::wstring name = L"Local\\Zapomnik.Save." + QString::fromLatin1(key).toStdWString();
+        mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (!mutex_)
+            return;
+        // A save takes a few milliseconds; one that holds it far longer is stuck, and a close must not
+        // wait on it for ever.
+        const DWORD got = WaitForSingleObject(mutex_, 10000);
+        locked_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    }
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    ~SaveLock() {
+        if (locked_)
+            ReleaseMutex(mutex_);
+        if (mutex_)
+            CloseHandle(mutex_);
+    }
+    bool locked() const { return locked_; }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool locked_ = false;
+};
+
+void removeUnfinishedSaves(const SaveLock &lock, const QString &folder, const QString &fileName) {
+    if (!lock.locked())
+        return;
+    const QRegularExpression unfinished(QStringLiteral("^\\.") + QRegularExpression::escape(fileName) +
+                                            QRegularExpression::escape(TemporaryMarker) +
+                                            QStringLiteral("[A-Za-z0-9]{8}$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (unfinished.match(name).hasMatch())
+            DeleteFileW(nativeName(dir.filePath(name)).c_str());
+    }
+}
+
+// Where the folder will not take a new file, the file is rewritten where it stands, as the system's
+// own profile functions do. Should that fail part way, the old content is put back.
+bool rewriteInPlace(const QString &path, const QByteArray &bytes, const QByteArray &old) {
+    Handle h(CreateFileW(nativeName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid() || GetFileType(h.get()) != FILE_TYPE_DISK)
+        return false;
+    if (writeAll(h.get(), bytes) && FlushFileBuffers(h.get()))
+        return h.close();
+    if (writeAll(h.get(), old))
+        FlushFileBuffers(h.get());
+    return false;
+}
+
+bool writable(const QString &path) {
+    const std::wstring name = nativeName(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
+    return Handle(CreateFileW(name.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr))
+        .valid();
+}
+
+enum class Replaced { Done, NoNewFile, Failed };
+
+// Writes the new file beside the old one, flushes it to the disk and moves it over the old one with
+// the move itself written through, so that a power cut leaves one file or the other whole.
+Replaced replaceFile(const QString &folder, const QString &fileName, const QByteArray &bytes) {
+    const QDir dir(folder);
+    Handle h;
+    std::wstring tmp;
+    for (int attempt = 0; attempt < 20 && !h.valid(); ++attempt) {
+        tmp = nativeName(dir.filePath(temporaryName(fileName)));
+        h.reset(
+            CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return Replaced::NoNewFile;
+    }
+    if (!h.valid())
+        return Replaced::NoNewFile;
+    bool ok = writeAll(h.get(), bytes) && FlushFileBuffers(h.get());
+    ok = h.close() && ok;
+    ok = ok && MoveFileExW(tmp.c_str(), nativeName(dir.filePath(fileName)).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) {
+        DeleteFileW(tmp.c_str());
+        return Replaced::Failed;
+    }
+    return Replaced::Done;
+}
+
+} // namespace
+
+ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &bytes) {
+    bytes.clear();
+    const std::wstring name = nativeName(path);
+    // Looked at before it is opened: opening a device or a pipe can block or have effects of its own.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return isMissing(GetLastError()) ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))
+        return ReadOutcome::NotASettingsFile;
+    Handle h(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid())
+        return isMissing(GetLastError()) ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    // The path may have changed between the two looks, and a reserved name (NUL, CON) is no file.
+    LARGE_INTEGER size{};
+    if (GetFileType(h.get()) != FILE_TYPE_DISK)
+        return ReadOutcome::NotASettingsFile;
+    if (!GetFileSizeEx(h.get(), &size))
+        return ReadOutcome::Unreadable;
+    if (size.QuadPart > limit)
+        return ReadOutcome::NotASettingsFile;
+    // The file may also grow while it is read: one byte over the limit is enough to know.
+    bytes.resize(qsizetype(size.QuadPart) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > limit)
+                break;
+            bytes.resize(qMin<qint64>(limit + 1, qint64(got) * 2 + 4096));
+        }
+        DWORD n = 0;
+        if (!ReadFile(h.get(), bytes.data() + got, DWORD(bytes.size() - got), &n, nullptr)) {
+            bytes.clear();
+            return ReadOutcome::Unreadable;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > limit) {
+        bytes.clear();
+        return ReadOutcome::NotASettingsFile;
+    }
+    bytes.resize(got);
+    bytes.squeeze();
+    return ReadOutcome::Read;
+}
+
+bool createEmptyFile(const QString &path) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // OPEN_ALWAYS: what is there already is kept as it is.
+    Handle h(CreateFileW(nativeName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return h.valid();
+}
+
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
+                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+    const QFileInfo info(path);
+    const QString target = info.absoluteFilePath();
+    const QString folder = info.absolutePath(), fileName = info.fileName();
+    if (!QDir().mkpath(folder))
+        return WriteOutcome::Failed;
+    const SaveLock lock(target);
+    QByteArray current;
+    bool exists = false;
+    switch (readSettingsFile(target, limit, current)) {
+    case ReadOutcome::Read:
+        exists = true;
+        break;
+    case ReadOutcome::Missing:
+        break;
+    case ReadOutcome::NotASettingsFile:
+        return WriteOutcome::LeftAlone;
+    case ReadOutcome::Unreadable:
+        return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
+    }
+    // A file the player may not write (marked read-only, or its rights say so) is refused, as the
+    // system's profile functions refuse it, even where the folder would let a new file take its place.
+    if (exists && !writable(target))
+        return WriteOutcome::Failed;
+    removeUnfinishedSaves(lock, folder, fileName);
+    const QByteArray bytes = compose(current);
+    // What is written must be readable at the next start.
+    if (bytes.size() > limit)
+        return WriteOutcome::Failed;
+    switch (replaceFile(folder, fileName, bytes)) {
+    case Replaced::Done:
+        return WriteOutcome::Written;
+    case Replaced::NoNewFile:
+        return exists && rewriteInPlace(target, bytes, current) ? WriteOutcome::Written
+                                                                : WriteOutcome::Failed;
+    case Replaced::Failed:
+        break;
+    }
+    return WriteOutcome::Failed;
+}
+
+} // namespace records

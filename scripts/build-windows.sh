@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Windows game on Debian 12: installs what is missing, cross-builds Debian's own qtbase
+# static once into a cache outside the clone, then makes build-windows/ with the .exe, a portable zip
+# and the installer. With --tests it also builds the tests for Windows (run them with
+# scripts/windows-tests.sh).
+#   ZAPOMNIK_CACHE  where the cross-built Qt is kept (default ~/.cache/zapomnik)
+#   JOBS            parallel jobs (default: the number of cores)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$PWD
+tests=OFF
+[ "${1:-}" = --tests ] && tests=ON
+jobs=${JOBS:-$(nproc)}
+cache=${ZAPOMNIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zapomnik}
+. scripts/deps.sh
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+install_missing "${WINDOWS_BUILD_PACKAGES[@]}"
+
+# Debian's qtbase source comes from a deb-src entry beside the system's own deb one.
+ensure_deb_src() {
+    if apt-get source --print-uris qt6-base >/dev/null 2>&1; then return 0; fi
+    echo "Adding a deb-src entry for bookworm main"
+    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
+        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+        "${sudo[@]}" tee /etc/apt/sources.list.d/zapomnik-deb-src.sources >/dev/null
+    "${sudo[@]}" apt-get update
+}
+
+# What Qt is built with; any change here makes a new cache entry. The dfsg source has no wintab, so
+# no tablet events; OpenGL off needs the dynamic GL loader off too; without Direct2D the DirectWrite 3
+# font database would be left half linked; the game and the tests need Core, Gui, Widgets and Test.
+qt_options=(
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DFEATURE_static_runtime=ON -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF
+    -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_jpeg=ON
+    -DFEATURE_ico=ON -DFEATURE_gif=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF
+    -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF -DFEATURE_sql_sqlite=OFF
+)
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+options_hash=$( (printf '%s\n' "${qt_options[@]}"; cat packaging/windows/mingw-w64.cmake) | sha256sum | cut -c1-12)
+qt_prefix=$cache/qt-$qt_version-mingw-$mingw_version-$options_hash
+
+build_qt() {
+    ensure_deb_src
+    local work=$cache/qt-build.$$
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "Cross-building Qt $qt_version for Windows into $qt_prefix (once; later builds reuse it)"
+    (cd "$work" && apt-get source --only-source "qt6-base=$qt_version" >apt-source.log 2>&1) ||
+        { cat "$work/apt-source.log"; exit 1; }
+    local qt_src
+    qt_src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+    cmake -S "$qt_src" -B "$work/build" -G Ninja -Wno-dev \
+        -DCMAKE_TOOLCHAIN_FILE="$src/packaging/windows/mingw-w64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 80 "$work/configure.log"; exit 1; }
+    cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 80 "$work/build.log"; exit 1; }
+    # Staged first and moved in whole, so that a cut-off install is never taken for a finished one.
+    DESTDIR="$work/stage" cmake --install "$work/build" >"$work/install.log" 2>&1 ||
+        { tail -n 40 "$work/install.log"; exit 1; }
+    rm -rf "$qt_prefix"
+    mv "$work/stage$qt_prefix" "$qt_prefix"
+    # The build tree is over 2 GB; only the installed Qt is kept.
+    rm -rf "$work"
+}
+
+[ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || build_qt
+[ "${ZAPOMNIK_QT_ONLY:-}" = 1 ] && exit 0
+
+# The game, with Qt's own toolchain file chaining ours.
+build=${ZAPOMNIK_WINDOWS_BUILD:-build-windows}
+cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src/packaging/windows/mingw-w64.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$src/tests/windows/wine-test.sh" \
+    -DZAPOMNIK_BUILD_TESTS="$tests" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+rm -f "$build.configure.log"
+targets=(zapomnik portable installer)
+[ "$tests" = ON ] && targets=(all portable installer)
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+echo "Windows build in $build/: zapomnik.exe, $(cd "$build" && ls Zapomnik-*-portable.zip Zapomnik-*-setup.exe | tr '\n' ' ')"

@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows game as a player meets it, under Wine on an X display with openbox: the installer runs
+# silently into a fresh prefix, the installed game starts and draws its board, two cards open with
+# clicks and close with a right click, the close writes Zpk.ini in Windows-1251 with CRLF; the end of
+# the session while the game runs saves too; the silent uninstaller leaves only the records. Then the
+# same settings files read (and saved) by the Linux and the Windows builds give the same records.
+#   tests/windows/smoke.sh <windows build folder> <linux build folder>
+#   ZAPOMNIK_SHOTS=<folder> keeps the screenshots there.
+# Run by scripts/windows-tests.sh, which has installed Wine, Xvfb, openbox, xdotool and imagemagick.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+src=$PWD
+build=$(realpath "$1")
+linux_build=$(realpath "$2")
+. scripts/x-session.sh
+WINE=${WINE:-/usr/lib/wine/wine64}
+WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix
+game=""
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null
+    "$WINESERVER" -k 2>/dev/null || true
+    stop_x_session
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "windows smoke test: $*" >&2
+    [ -f "$work/game.log" ] && grep -v -e '^ALSA lib' "$work/game.log" | tail -n 20 >&2
+    exit 1
+}
+
+start_x_session 1280x1024 "$work" || fail "no X session"
+"$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix could not be made"
+"$WINESERVER" -w
+c=$WINEPREFIX/drive_c
+installer=$(ls "$build"/Zapomnik-*-setup.exe)
+
+# --- Silent install ------------------------------------------------------------------------------------
+"$WINE" "$installer" /S >"$work/install.log" 2>&1 || fail "the installer failed"
+"$WINESERVER" -w
+dir="$c/Program Files/Zapomnik"
+for f in zapomnik.exe uninstall.exe LICENSE.txt sounds/Pop1.wav sounds/Bonus.wav sounds/Crowd.wav sounds/NewGame.wav; do
+    [ -f "$dir/$f" ] || fail "not installed: $f"
+done
+[ -f "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zapomnik.lnk" ] || fail "no Start-menu shortcut"
+"$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zapomnik' /v QuietUninstallString \
+    2>/dev/null | grep -q 'uninstall.exe" /S' || fail "the uninstaller is not registered"
+ini="$c/windows/Zpk.ini"
+rm -f "$ini"
+
+# The game's main window once it shows (the splash has gone): "<id> <x> <y>" of its client area.
+main_window() {
+    local id geometry
+    for id in $(xdotool search --onlyvisible --class zapomnik.exe 2>/dev/null); do
+        geometry=$(xwininfo -id "$id" 2>/dev/null) || continue
+        local w h x y
+        w=$(sed -n 's/.*Width: //p' <<<"$geometry")
+        h=$(sed -n 's/.*Height: //p' <<<"$geometry")
+        x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+        y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+        if [ "$w" -ge 540 ] && [ "$w" -le 600 ] && [ "$h" -ge 340 ] && [ "$h" -le 400 ]; then
+            echo "$id $x $y"
+            return 0
+        fi
+    done
+    return 1
+}
+start_game() {
+    # Not a child of this shell, so that the kill at the session's end is not reported as a failure.
+    game=$(sh -c '"$0" "$1" >"$2" 2>&1 & echo $!' "$WINE" 'C:\Program Files\Zapomnik\zapomnik.exe' "$work/game.log")
+    for _ in $(seq 300); do
+        read -r win x0 y0 < <(main_window) && return 0
+        kill -0 "$game" 2>/dev/null || fail "the game ended at its start"
+        sleep 0.1
+    done
+    fail "the game's main window never showed"
+}
+wait_game_end() {
+    for _ in $(seq 150); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game" 2>/dev/null && fail "$1"
+    game=""
+}
+
+# The board's cells lie 54 px apart from (5, 30) of the client area; a pixel digest tells pictures apart.
+cell() { # shot col row
+    convert "$1" -crop "54x54+$((x0 + 5 + $2 * 54))+$((y0 + 30 + $3 * 54))" +repage -format '%#' info:
+}
+moves_label() { convert "$1" -crop "190x26+$x0+$((y0 + 324))" +repage -format '%#' info:; }
+shot() {
+    sleep 0.5 # the board repaints at once; Wine's window system takes a moment to show it
+    import -window root "$work/$1.png"
+    [ -n "${ZAPOMNIK_SHOTS:-}" ] && cp "$work/$1.png" "$ZAPOMNIK_SHOTS/" || true
+}
+
+# --- Start, two cards, a right click, close --------------------------------------------------------------
+start_game
+sleep 1
+shot start
+back=$(cell "$work/start.png" 0 0)
+colours=$(convert "$work/start.png" -crop "54x54+$((x0 + 5))+$((y0 + 30))" +repage -format '%k' info:)
+[ "$colours" -gt 20 ] || fail "the board is blank where the first card lies ($colours colours)"
+for col in $(seq 0 9); do
+    for row in $(seq 0 4); do
+        [ "$(cell "$work/start.png" "$col" "$row")" = "$back" ] || fail "card $col,$row is not the card back"
+    done
+done
+moves0=$(moves_label "$work/start.png")
+xdotool mousemove $((x0 + 5 + 27)) $((y0 + 30 + 27)) click 1
+xdotool mousemove $((x0 + 5 + 54 + 27)) $((y0 + 30 + 27)) click 1
+shot opened
+[ "$(cell "$work/opened.png" 0 0)" != "$back" ] || fail "the first card did not open"
+[ "$(cell "$work/opened.png" 1 0)" != "$back" ] || fail "the second card did not open"
+[ "$(cell "$work/opened.png" 2 0)" = "$back" ] || fail "a third card changed"
+[ "$(moves_label "$work/opened.png")" = "$moves0" ] || fail "a move was counted before the right click"
+xdotool click 3
+shot closed
+first=$(cell "$work/closed.png" 0 0)
+[ "$first" != "$(cell "$work/opened.png" 0 0)" ] || fail "the right click did not turn the cards back"
+[ "$first" = "$(cell "$work/closed.png" 1 0)" ] || fail "the two cards did not end alike (both backs or both taken)"
+[ "$(moves_label "$work/closed.png")" != "$moves0" ] || fail "the move was not counted"
+# Closed from the window manager, as with the frame's close button.
+wmctrl -i -c "$win"
+wait_game_end "the game did not end when its window was closed"
+[ -f "$ini" ] || fail "no Zpk.ini in the Windows folder"
+iconv -f windows-1251 -t utf-8 "$ini" >"$work/ini.txt" || fail "Zpk.ini is not Windows-1251"
+grep -q $'^\\[Статистика\\]\r$' "$work/ini.txt" || fail "Zpk.ini has no statistics section in Windows-1251 with CRLF"
+[ "$(grep -c $'\r$' "$work/ini.txt")" = "$(wc -l <"$work/ini.txt")" ] || fail "a line of Zpk.ini does not end in CRLF"
+grep -q $'^StИгры=0\r$' "$work/ini.txt" || fail "an unfinished game was counted"
+grep -q $'^Активный=1\r$' "$work/ini.txt" || fail "the sound option was not written"
+
+# --- The end of the session while the game runs ------------------------------------------------------------
+# A changed value shows that the running game's own values were saved: the sound goes off by its menu.
+start_game
+sleep 1
+xdotool mousemove $((x0 + 60)) $((y0 + 8)) click 1 # "Опции"
+sleep 0.5
+xdotool key Down Return # its first command, "Звук"
+sleep 0.5
+cp "$ini" "$work/before-end.ini"
+"$WINE" wineboot --end-session >"$work/end-session.log" 2>&1 || true
+wait_game_end "the game did not end with the session"
+cmp -s "$ini" "$work/before-end.ini" && fail "the end of the session did not save"
+iconv -f windows-1251 -t utf-8 "$ini" | grep -q $'^Активный=0\r$' || fail "the end of the session saved other values"
+"$WINESERVER" -w
+
+# --- Silent uninstall ------------------------------------------------------------------------------------
+cp "$ini" "$work/records.ini"
+"$WINE" 'C:\Program Files\Zapomnik\uninstall.exe' /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
+# The uninstaller runs on from a copy of itself and returns at once.
+for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.1; done
+"$WINESERVER" -w
+[ -e "$dir" ] && fail "left behind: $(find "$dir" | tr '\n' ' ')"
+[ -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zapomnik.lnk" ] && fail "the shortcut was left"
+"$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zapomnik' >/dev/null 2>&1 &&
+    fail "the uninstaller's registry key was left"
+cmp -s "$ini" "$work/records.ini" || fail "the uninstaller changed or removed the records"
+"$WINESERVER" -k || true
+
+# --- The same records on both systems --------------------------------------------------------------------
+for fixture in shared-records.ini shared-records-lf.ini; do
+    cp "tests/windows/$fixture" "$work/in.ini"
+    "$linux_build/tests/settingsdump" "$work/in.ini" "$work/linux.txt" "$work/linux.ini" ||
+        fail "the Linux build could not read $fixture"
+    cp "tests/windows/$fixture" "$work/in.ini"
+    "$WINE" "$build/tests/settingsdump.exe" 'Z:'"${work//\//\\}"'\in.ini' 'Z:'"${work//\//\\}"'\windows.txt' \
+        'Z:'"${work//\//\\}"'\windows.ini' >/dev/null 2>&1 || fail "the Windows build could not read $fixture"
+    cmp -s "$work/linux.txt" "$work/windows.txt" || {
+        diff "$work/linux.txt" "$work/windows.txt" >&2
+        fail "$fixture reads differently on Linux and Windows"
+    }
+    cmp -s "$work/linux.ini" "$work/windows.ini" || fail "$fixture is saved differently on Linux and Windows"
+done
+echo "windows smoke test: installed, played, closed and ended with the session; uninstalled leaving the records; the same records on Linux and Windows"

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A logoff or shutdown (WM_QUERYENDSESSION, then WM_ENDSESSION) closes the program as "Выход" does
+// and saves the records, also while a modal window is open, and counts a game whose game-over box
+// is up; a shutdown that another program cancels leaves the game alone.
+#include "records/settings.h"
+#include "support/collecterrors.h"
+#include "ui/mainform.h"
+#include "ui/startup.h"
+#include "ui/support/e2e.h"
+#include "ui/terminationwatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <windows.h>
+
+namespace {
+
+records::Settings savedSettings() {
+    testsupport::CollectErrors ignore;
+    records::Settings s;
+    records::loadSettings(s, records::settingsPath(), ignore);
+    return s;
+}
+
+// What the system sends every top-level window at a logoff. Returns the answer to the question.
+LRESULT endSession(QWidget *window, bool ends) {
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    const LRESULT answer = SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendMessageW(hwnd, WM_ENDSESSION, ends ? TRUE : FALSE, ENDSESSION_LOGOFF);
+    return answer;
+}
+
+// Ends the session once `when` holds; answers the boxes before it, and ends the run with 3 should
+// the program not end by itself.
+class Logoff : public QObject {
+public:
+    Logoff(QWidget *window, std::function<bool()> when) : window_(window), when_(std::move(when)) {
+        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+        poll_.start(5);
+        connect(&patience_, &QTimer::timeout, this, [this] {
+            timedOut = true;
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            QCoreApplication::exit(3);
+        });
+        patience_.setSingleShot(true);
+        patience_.start(30000);
+    }
+    bool sent = false, timedOut = false;
+    LRESULT answer = 0;
+
+private:
+    void check() {
+        if (sent)
+            return;
+        if (when_()) {
+            sent = true;
+            answer = endSession(window_, true);
+            return;
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            box && box->isVisible())
+            if (QAbstractButton *button = box->buttons().value(0))
+                button->click();
+    }
+
+    QWidget *window_;
+    std::function<bool()> when_;
+    QTimer poll_, patience_;
+};
+
+struct Running {
+    Running() {
+        QFile::remove(records::settingsPath());
+        program = std::make_unique<ui::Program>(&sound);
+        watcher = std::make_unique<ui::TerminationWatcher>(program->MainForm);
+        program->MainForm->show();
+    }
+    ui::TMainForm *main() const { return program->MainForm; }
+
+    e2e::RecordingSound sound;
+    std::unique_ptr<ui::Program> program;
+    std::unique_ptr<ui::TerminationWatcher> watcher;
+};
+
+} // namespace
+
+class EndSessionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows")); // messages need real windows
+        ui::initApplication(*qApp);
+        e2e::quietOpacityWarnings();
+    }
+
+    // Cancelled by another program: the question is answered yes, and nothing closes or is saved.
+    void cancelledShutdownLeavesTheGame() {
+        Running run;
+        QVERIFY(QTest::qWaitForWindowExposed(run.main()));
+        run.main()->settings().statGames = 7;
+        QCOMPARE(endSession(run.main(), false), LRESULT(TRUE));
+        QTest::qWait(50);
+        QVERIFY(run.main()->isVisible());
+        QVERIFY(!ui::terminationRequested());
+        QCOMPARE(savedSettings().statGames, 0);
+        run.main()->close(); // the normal close that follows still saves
+        QCOMPARE(savedSettings().statGames, 7);
+    }
+
+    // A modal window runs a loop of its own; the end of the session ends it too, after the save.
+    void endDuringAModalWindowSavesAndEnds() {
+        Running run;
+        ui::TMainForm *main = run.main();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->settings().statGames = 41;
+        Logoff logoff(main, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            return modal && modal->isVisible();
+        });
+        QTimer::singleShot(0, main, [main] { main->QuickHelp1Click(); });
+        const int code = QApplication::exec();
+        QVERIFY2(!logoff.timedOut, "the program went on after the end of the session");
+        QCOMPARE(logoff.answer, LRESULT(TRUE));
+        QCOMPARE(code, 0);
+        QVERIFY(!main->isVisible());
+        QVERIFY(ui::terminationRequested());
+        QCOMPARE(savedSettings().statGames, 41);
+    }
+
+    // The session ends while «Конец игры!» is up: the finished game is counted before the save, once.
+    void endDuringGameOverCountsTheGame() {
+        Running run;
+        ui::TMainForm *main = run.main();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->clock().stop();
+        game::Game &g = main->game();
+        g.Seconds = 40;
+        Logoff logoff(main, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return box && box->text().startsWith(QStringLiteral("Конец игры!"));
+        });
+        QTimer::singleShot(0, main, [main, &g] {
+            const QList<e2e::Pair> pairs = e2e::pairsOf(g);
+            for (int i = 0; i < pairs.size(); ++i) {
+                for (int cell : {pairs[i].first, pairs[i].second}) {
+                    const QPoint at = e2e::cellCentre(cell);
+                    main->DrawGrid1MouseUp(game::MouseButton::Left, at.x(), at.y());
+                }
+                if (i + 1 < pairs.size())
+                    main->DrawGrid1MouseUp(game::MouseButton::Right, 0, 0);
+            }
+        });
+        const int code = QApplication::exec();
+        QVERIFY2(!logoff.timedOut, "the program went on after the end of the session");
+        QVERIFY(logoff.sent);
+        QCOMPARE(code, 0);
+        const records::Settings saved = savedSettings();
+        QCOMPARE(saved.statGames, 1);
+        QCOMPARE(saved.statShots, 25);
+        QCOMPARE(saved.statSeconds, 40);
+        QCOMPARE(saved.statScore, game::Game::finalScore(40, 25));
+        QCOMPARE(main->settings().statGames, 1);
+    }
+};
+
+QTEST_MAIN(EndSessionTest)
+#include "tst_endsession.moc"

@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The tests of the Windows build, run under Wine by scripts/windows-tests.sh (tests/windows/wine-test.sh
+# is CTest's emulator). Included from tests/CMakeLists.txt.
+
+# What cannot run there, and why; tests/windows/ holds the Windows counterparts where there are any.
+set(ZAPOMNIK_NOT_ON_WINDOWS
+    records/tst_cp1251            # compares with ICU, which the Windows Qt lacks: windows/tst_cp1251_windows
+    records/tst_faults_kill       # kills a saving child with SIGKILL
+    records/tst_settings          # limits the process with setrlimit
+    records/tst_settings_durability # simulates power cuts with Linux system calls
+    records/tst_settings_hostile  # child processes over fork and poll
+    ui/tst_e2e_single             # asserts the Linux settings location
+    ui/tst_install                # the Linux installation layout: the installer has the smoke test
+    ui/tst_layout_details         # the About window's address is wider than its box in Wine's fonts (to fix)
+    ui/tst_sound_server           # plays through a PulseAudio server of its own
+    ui/tst_startup                # puts the settings file in XDG_CONFIG_HOME
+    ui/tst_settings_faults        # file rights as an unprivileged Linux user
+    ui/tst_termination            # termination signals: windows/tst_endsession
+)
+
+# The offscreen platform draws text with the fonts of one folder: those the Linux tests get from
+# fontconfig.
+set(ZAPOMNIK_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts)
+file(MAKE_DIRECTORY ${ZAPOMNIK_TEST_FONTS})
+file(GLOB fonts /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/liberation/*.ttf)
+foreach(font ${fonts})
+    get_filename_component(n ${font} NAME)
+    file(CREATE_LINK ${font} ${ZAPOMNIK_TEST_FONTS}/${n} SYMBOLIC)
+endforeach()
+
+# Under Wine the program keeps its records where Windows has them, not in XDG_CONFIG_HOME, so the tests
+# that start the program take turns and each starts from no records.
+function(zapomnik_windows_test area name target)
+    # The offscreen platform, as on Linux; a static Qt links in only the Windows one by itself.
+    if(area STREQUAL "ui" OR area STREQUAL "windows")
+        qt_import_plugins(${target} INCLUDE Qt6::QOffscreenIntegrationPlugin)
+        set_property(TEST ${area}/${name} APPEND PROPERTY ENVIRONMENT ZAPOMNIK_FRESH_SETTINGS=1
+                     QT_QPA_FONTDIR=Z:${ZAPOMNIK_TEST_FONTS})
+        if(name STREQUAL "tst_endsession")
+            # The session's messages need real windows, on the X display the tests run on.
+            set_property(TEST ${area}/${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=windows)
+        endif()
+        set_tests_properties(${area}/${name} PROPERTIES RESOURCE_LOCK windows-settings TIMEOUT 120)
+    endif()
+endfunction()
