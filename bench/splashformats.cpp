@@ -4,6 +4,8 @@
 // conversion; medians of many runs, all in one process). The candidates are made from the shipped
 // picture's pixels, so the JPEG variants here show only what their encoding costs.
 
+#include "tools/artgen/jpegwriter.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,53 +13,12 @@
 #include <QImage>
 #include <QPixmap>
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
-
-// A progressive JPEG: libjpeg's standard script of ten scans, or the shortest progressive one, the DC
-// of all three components then each component's whole AC band.
-QByteArray jpeg(const QImage &image, bool progressive, bool shortScript) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(rgb.width());
-    cinfo.image_height = JDIMENSION(rgb.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    static jpeg_scan_info scans[4];
-    if (progressive && shortScript) {
-        scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
-        for (int c = 0; c < 3; ++c)
-            scans[c + 1] = {1, {c, 0, 0, 0}, 1, 63, 0, 0};
-        cinfo.scan_info = scans;
-        cinfo.num_scans = 4;
-    } else if (progressive) {
-        jpeg_simple_progression(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(size));
-    free(buffer);
-    return out;
-}
 
 QByteArray encoded(const QImage &image, const char *format) {
     QByteArray bytes;
@@ -97,9 +58,10 @@ int main(int argc, char **argv) {
     };
     const std::vector<Candidate> candidates = {
         {"progressive JPEG, as shipped", file.readAll(), "JPG"},
-        {"progressive JPEG, libjpeg's 10 scans", jpeg(shipped, true, false), "JPG"},
-        {"progressive JPEG, 4 scans", jpeg(shipped, true, true), "JPG"},
-        {"baseline JPEG", jpeg(shipped, false, false), "JPG"},
+        {"progressive JPEG, libjpeg's 10 scans", artgen::writeJpeg(shipped, 92, artgen::JpegScans::Standard),
+         "JPG"},
+        {"progressive JPEG, 4 scans", artgen::writeJpeg(shipped, 92, artgen::JpegScans::Shortest), "JPG"},
+        {"baseline JPEG", artgen::writeJpeg(shipped, 92, artgen::JpegScans::Baseline), "JPG"},
         {"PNG", encoded(shipped, "PNG"), "PNG"},
         {"BMP, 24 bits", encoded(shipped.convertToFormat(QImage::Format_RGB888), "BMP"), "BMP"},
         {"raw pixels, 32 bits", raw, nullptr},
