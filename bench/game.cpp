@@ -54,6 +54,16 @@ void findPairs(QWidget *window) {
     });
 }
 
+void watchFade(QWidget *window, std::function<void()> ended) {
+    auto *main = qobject_cast<ui::TMainForm *>(window);
+    if (!main)
+        return;
+    QObject::connect(main, &ui::TMainForm::fadeStep, main, [ended](int alpha) {
+        if (alpha == 0)
+            ended();
+    });
+}
+
 } // namespace
 
 #ifndef ZAPOMNIK_SPLASH_MS
@@ -63,6 +73,6 @@ void findPairs(QWidget *window) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     ui::initResources();
-    bench::installProbe(app, bench::Hooks{findPairs});
+    bench::installProbe(app, bench::Hooks{findPairs, watchFade});
     return ui::runProgram(app, ZAPOMNIK_SPLASH_MS);
 }

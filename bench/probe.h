@@ -15,7 +15,12 @@
 //   about              the same as idle, with the window's "About1" command triggered first, so the
 //                      time is that of its about window open over the main window;
 //   fade               after the settling time, close the main window and report the wall and processor
-//                      time that the close took.
+//                      time that the close took;
+//   exit               once the opening sound has reached the sound server (and ZAPOMNIK_BENCH_SETTLE_MS
+//                      more, 0 by default), press Alt+F4 through the X server (xdotool), so that the
+//                      window manager asks the window to close as a player does; report that moment and
+//                      the end of the fade-out, then let the program end on its own: the driver notes
+//                      when the process has gone.
 // Every report is one line "zapomnik-bench <key> <integer>" on stderr, read by the driver.
 
 #include <QAction>
@@ -26,6 +31,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -81,6 +87,8 @@ inline int threadsNamed(const QByteArray &name) {
 // What the measured program adds to the probe; the floors leave them empty.
 struct Hooks {
     std::function<void(QWidget *mainWindow)> findPairs; // finds a few pairs, each playing its sound
+    // Calls `ended` when the closing fade-out has reached full transparency.
+    std::function<void(QWidget *mainWindow, std::function<void()> ended)> watchFade;
 };
 
 class FirstPaintProbe : public QObject {
@@ -123,6 +131,13 @@ private:
         measure_ = envMs("ZAPOMNIK_BENCH_MEASURE_MS", 10000);
         if (mode_ == "fade") {
             QTimer::singleShot(settle_, this, [this] { fade(); });
+            return;
+        }
+        if (mode_ == "exit") {
+            settle_ = envMs("ZAPOMNIK_BENCH_SETTLE_MS", 0);
+            onActivated_ = [this] { closeDuringSound(monotonicNs()); };
+            if (activated_)
+                QTimer::singleShot(0, this, onActivated_);
             return;
         }
         // Whatever is measured starts from the activated window, whose opening sound has then played.
@@ -201,6 +216,35 @@ private:
         report("fade-ns", monotonicNs() - wall0);
         report("fade-cpu-ns", processCpuNs() - cpu0);
         leave();
+    }
+
+    // Waits for the opening sound's stream (at most 3 s), then the settling time, then presses Alt+F4.
+    void closeDuringSound(long long since) {
+        if (threadsNamed("threaded-ml") == 0 && monotonicNs() - since < 3000000000LL) {
+            QTimer::singleShot(5, this, [this, since] { closeDuringSound(since); });
+            return;
+        }
+        QTimer::singleShot(settle_, this, [this] {
+            if (!hooks_.watchFade) {
+                report("error-no-fade-hook", 1);
+                leave();
+            }
+            hooks_.watchFade(window_, [] {
+                report("fade-end-ns", monotonicNs());
+                report("stream-open-at-fade-end", threadsNamed("threaded-ml"));
+            });
+            // The message loop ends once the settings have been written.
+            connect(qApp, &QCoreApplication::aboutToQuit, this, [] { report("quit-ns", monotonicNs()); });
+            report("stream-open-at-close", threadsNamed("threaded-ml"));
+            report("close-request-ns", monotonicNs());
+            auto *key = new QProcess(this);
+            key->setStandardOutputFile(QProcess::nullDevice());
+            key->setStandardErrorFile(QProcess::nullDevice());
+            key->setProgram(QStringLiteral("xdotool"));
+            key->setArguments({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            if (!key->startDetached())
+                report("error-no-xdotool", 1);
+        });
     }
 
     // No close sequence after a figure: a benchmark run must not write the settings.

@@ -35,9 +35,15 @@ QFont buttonFont() {
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QDialog(parent) {
+TForm1::TForm1(QWidget *parent, Contents contents) : QDialog(parent) {
     setObjectName(QStringLiteral("Form1"));
     setupFixedDialog(this, QStringLiteral("О программе Zapomnik"), QSize(281, 231));
+    opener_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TForm1::buildContents() {
 
     JvStarfield1 = new Starfield(this, 2000);
     JvStarfield1->setObjectName(QStringLiteral("JvStarfield1"));
@@ -73,8 +79,6 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent) {
     AdvGlowButton1->setFont(buttonFont());
     AdvGlowButton1->setGeometry(105, 166, 71, 41);
 
-    opener_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-
     connect(JvStarfield1, &Starfield::mouseMoved, this, &TForm1::JvStarfield1MouseMove);
     connect(JvStaticText5, &StaticText::mouseMoved, this, &TForm1::JvStaticText5MouseMove);
     connect(JvStaticText5, &StaticText::clicked, this, &TForm1::JvStaticText5Click);
@@ -94,7 +98,8 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent) {
 
 // The address loses the focus while the window is torn down, when this part of it is already gone.
 TForm1::~TForm1() {
-    disconnect(JvStaticText5, nullptr, this, nullptr);
+    if (JvStaticText5)
+        disconnect(JvStaticText5, nullptr, this, nullptr);
 }
 
 void TForm1::showEvent(QShowEvent *event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/widgets/deferredcontents.h"
+
 #include <QDialog>
 #include <QUrl>
 #include <functional>
@@ -20,7 +22,10 @@ public:
     // Opens a link with the platform's handler; the result is not looked at.
     using LinkOpener = std::function<void(const QUrl &)>;
 
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(QWidget *parent = nullptr, Contents contents = Contents::Now);
+    // The starfield, the texts and the button; the constructor makes them unless told to leave them to
+    // the window's owner, which then calls this once.
+    void buildContents();
     ~TForm1() override;
 
     void setLinkOpener(LinkOpener opener) { opener_ = std::move(opener); }
@@ -35,13 +40,13 @@ protected:
     void showEvent(QShowEvent *) override;
 
 private:
-    Starfield *JvStarfield1;
-    StaticText *JvStaticText1;
-    StaticText *JvStaticText2;
-    StaticText *JvStaticText3;
-    StaticText *JvStaticText4;
-    StaticText *JvStaticText5;
-    GlowButton *AdvGlowButton1;
+    Starfield *JvStarfield1 = nullptr;
+    StaticText *JvStaticText1 = nullptr;
+    StaticText *JvStaticText2 = nullptr;
+    StaticText *JvStaticText3 = nullptr;
+    StaticText *JvStaticText4 = nullptr;
+    StaticText *JvStaticText5 = nullptr;
+    GlowButton *AdvGlowButton1 = nullptr;
     LinkOpener opener_;
 };
 

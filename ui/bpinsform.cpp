@@ -14,10 +14,15 @@
 namespace ui {
 
 TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
-                       std::function<void(game::Sound)> play, QWidget *parent)
+                       std::function<void(game::Sound)> play, QWidget *parent, Contents contents)
     : EntryWindow(settings, bestPlayers, std::move(play), parent) {
     setObjectName(QStringLiteral("BPInsForm"));
     setupFixedDialog(this, QStringLiteral("Очки"), QSize(260, 150));
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TBPInsForm::buildContents() {
     gradientBackground(this);
 
     auto *bevel = new QFrame(this);

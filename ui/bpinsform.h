@@ -12,14 +12,17 @@ class TBPInsForm : public EntryWindow {
     Q_OBJECT
 public:
     TBPInsForm(records::Settings &settings, TBPForm *bestPlayers, std::function<void(game::Sound)> play,
-               QWidget *parent = nullptr);
+               QWidget *parent = nullptr, Contents contents = Contents::Now);
+    // The controls (and, for the entry windows, the creation handler); the constructor makes them unless
+    // told to leave them to the window's owner, which then calls this once.
+    void buildContents();
 
 public slots:
     void FormCreate();
     void BitBtn1Click();
 
 private:
-    QLineEdit *edit1_;
+    QLineEdit *edit1_ = nullptr;
 };
 
 } // namespace ui

@@ -4,6 +4,8 @@
 #include "game/types.h"
 #include "records/settings.h"
 
+#include "ui/widgets/deferredcontents.h"
+
 #include <QColor>
 #include <QDialog>
 #include <functional>

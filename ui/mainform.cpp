@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -61,12 +62,62 @@ QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry) {
     return bar;
 }
 
-void setText(QLabel *label, const QString &text) {
+// Whether texts that differ only in their digits are exactly as wide in this font: every digit has one
+// advance, and none is kerned against a digit or the other characters of the status texts.
+bool digitsShareOneWidth(const QFont &font) {
+    const QFontMetricsF m(font);
+    const QString digits = QStringLiteral("0123456789");
+    const qreal width = m.horizontalAdvance(QLatin1Char('0'));
+    for (const QChar d : digits) {
+        if (m.horizontalAdvance(d) != width)
+            return false;
+        for (const QChar c : digits + QStringLiteral(" /:")) {
+            const qreal pair = m.horizontalAdvance(c) + width;
+            if (m.horizontalAdvance(QString(c) + d) != pair || m.horizontalAdvance(QString(d) + c) != pair)
+                return false;
+        }
+    }
+    return true;
+}
+
+// What a status text's size depends on where digitsShareOneWidth() holds: its characters, with every
+// digit but the last one as a zero. The last keeps its own shape, which may reach past its advance.
+QString sizeKey(QString text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isDigit())
+            text[i] = QLatin1Char('0');
+    return text;
+}
+
+} // namespace
+
+// A label keeps the size of its text. The clock and the score change every second, mostly in their
+// digits only: where the font gives every digit one width, each label remembers the size of each shape
+// of text it has shown, so a new second is not measured again.
+void TMainForm::setStatusText(QLabel *label, const QString &text) {
     if (label->text() == text)
         return;
     label->setText(text);
+    if (label->font() != digitFont_) { // sizes found in another font are no use
+        digitFont_ = label->font();
+        digitsShareWidth_.reset();
+        statusSizes_.clear();
+    }
+    // The font is looked at only once a shape comes again, never at start-up.
+    QSize &size = statusSizes_[label][sizeKey(text)];
+    if (!size.isEmpty()) {
+        if (!digitsShareWidth_)
+            digitsShareWidth_ = digitsShareOneWidth(digitFont_);
+        if (*digitsShareWidth_) {
+            label->resize(size);
+            return;
+        }
+    }
     label->adjustSize();
+    size = label->size();
 }
+
+namespace {
 
 void setBackground(QLabel *label, const QColor &colour) {
     if (label->palette().color(QPalette::Window) == colour)
@@ -261,13 +312,13 @@ void TMainForm::FormCreate() {
 
 void TMainForm::statusChanged() {
     const game::Status &s = game_.status();
-    setText(TimeLabel, s.timeText);
-    setText(ShotsLabel, s.shotsText);
-    setText(ScoreLabel, s.scoreText);
-    setText(ImaginesLabel, s.imaginesText);
+    setStatusText(TimeLabel, s.timeText);
+    setStatusText(ShotsLabel, s.shotsText);
+    setStatusText(ScoreLabel, s.scoreText);
+    setStatusText(ImaginesLabel, s.imaginesText);
     ProgBar->setValue(s.progress);
     for (int p = 0; p < 4; ++p) {
-        setText(lbPlayer[p], s.playerText[p]);
+        setStatusText(lbPlayer[p], s.playerText[p]);
         setBackground(lbPlayer[p], s.highlightedPlayer == p + 1 ? Yellow : buttonFace());
         markTurn(lbPlayer[p], s.highlightedPlayer == p + 1);
         ProgBarN[p]->setValue(s.playerProgress[p]);

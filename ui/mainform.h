@@ -5,9 +5,14 @@
 #include "game/randomsource.h"
 #include "records/settings.h"
 
+#include <QFont>
+#include <QHash>
 #include <QMainWindow>
+#include <QSize>
 #include <QTimer>
 #include <array>
+#include <map>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -68,6 +73,7 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
+    void setStatusText(QLabel *label, const QString &text);
     void FormActivate();
     void FormCloseQuery();
     void FormClose();
@@ -91,6 +97,9 @@ private:
             *About1 = nullptr;
     std::array<QAction *, 4> playerItems{};
 
+    QFont digitFont_; // the status labels' font, for which the two below hold
+    std::optional<bool> digitsShareWidth_;
+    std::map<const QLabel *, QHash<QString, QSize>> statusSizes_;
     int fadeStepMs_ = 2; // 256 steps: about half a second
     bool closing_ = false;
     bool closed_ = false;

@@ -37,9 +37,14 @@ QLabel *playerLabel(QWidget *parent, const char *name, const QString &text, QRec
 
 } // namespace
 
-TNamesForm::TNamesForm(QWidget *parent) : QDialog(parent) {
+TNamesForm::TNamesForm(QWidget *parent, Contents contents) : QDialog(parent) {
     setObjectName(QStringLiteral("NamesForm"));
     setupFixedDialog(this, QStringLiteral("Имена"), QSize(209, 231));
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TNamesForm::buildContents() {
 
     gradientBackground(this);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/types.h"
+#include "ui/widgets/deferredcontents.h"
 
 #include <QDialog>
 #include <array>
@@ -17,7 +18,10 @@ namespace ui {
 class TNamesForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TNamesForm(QWidget *parent = nullptr);
+    explicit TNamesForm(QWidget *parent = nullptr, Contents contents = Contents::Now);
+    // The controls; the constructor makes them unless told to leave them to the window's owner, which
+    // then calls this once.
+    void buildContents();
 
     // Shows the window modally for `playerCount` players. OK copies all four fields into `names`;
     // any other way of closing leaves `names` as they were.

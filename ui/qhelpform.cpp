@@ -160,11 +160,16 @@ public:
 
 } // namespace
 
-TQHelpForm::TQHelpForm(QWidget *parent) : QDialog(parent) {
+TQHelpForm::TQHelpForm(QWidget *parent, Contents contents) : QDialog(parent) {
     setObjectName(QStringLiteral("QHelpForm"));
     setupFixedDialog(this, QStringLiteral("Помощь"), QSize(283, 327));
     // No title-bar buttons at all: the OK button is the way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TQHelpForm::buildContents() {
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/widgets/deferredcontents.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -17,7 +19,10 @@ class Gradient;
 class TQHelpForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TQHelpForm(QWidget *parent = nullptr);
+    explicit TQHelpForm(QWidget *parent = nullptr, Contents contents = Contents::Now);
+    // The pages, the gradient and the OK button; the constructor makes them unless told to leave them to
+    // the window's owner, which then calls this once.
+    void buildContents();
 
     // The lines of each page's text, in the order of the tabs.
     static QStringList generalLines();
@@ -31,9 +36,9 @@ protected:
     void showEvent(QShowEvent *) override;
 
 private:
-    QTabWidget *PageControl1;
-    Gradient *JvGradient1;
-    QPushButton *BitBtn1;
+    QTabWidget *PageControl1 = nullptr;
+    Gradient *JvGradient1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
     bool opened_ = false;
 };
 

@@ -12,12 +12,26 @@
 namespace ui {
 
 RecordsUi::RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
-                     QWidget *parent)
+                     QWidget *parent, std::function<void(QWidget *)> afterBuild)
     : QObject(parent), settings_(settings), parent_(parent) {
-    statForm_ = new TStatForm(settings, parent);
+    const Contents contents = afterBuild ? Contents::AtFirstShowing : Contents::Now;
+    statForm_ = new TStatForm(settings, parent, contents);
     bpForm_ = new TBPForm(settings, parent);
-    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, parent);
-    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, parent);
+    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, parent, contents);
+    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, parent, contents);
+    if (!afterBuild)
+        return;
+    // The entry windows' creation handlers run as their controls are made: each shows its starting
+    // texts at its first showing, as when it ran at start-up.
+    auto later = [&afterBuild](auto *window) {
+        buildAtFirstShowing(window, [window, afterBuild] {
+            window->buildContents();
+            afterBuild(window);
+        });
+    };
+    later(statForm_.data());
+    later(bpInsForm_.data());
+    later(wwInsForm_.data());
 }
 
 RecordsUi::~RecordsUi() {

@@ -3,6 +3,7 @@
 
 #include "game/types.h"
 #include "records/settings.h"
+#include "ui/widgets/deferredcontents.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,8 +23,10 @@ class TWWInsForm;
 class RecordsUi : public QObject {
     Q_OBJECT
 public:
+    // With `afterBuild`, the statistics and the two entry windows are made empty and fill in their
+    // controls at their first showing, each then passed to `afterBuild`.
     RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
-              QWidget *parent = nullptr);
+              QWidget *parent = nullptr, std::function<void(QWidget *)> afterBuild = nullptr);
     ~RecordsUi() override;
 
     // The statistics step of the end of a single-player game.

@@ -67,9 +67,18 @@ void SoundPlayer::startFile(game::Sound sound, const QString &path) {
         beep();
         return;
     }
-    if (!output_)
+    if (!output_) {
         output_ = SoundOutput::create();
+        if (briefEnd_)
+            output_->waitBrieflyAtEnd();
+    }
     output_->submit(std::move(*pcm), game::soundFileName(sound).toUtf8());
+}
+
+void SoundPlayer::waitBrieflyAtEnd() {
+    briefEnd_ = true;
+    if (output_)
+        output_->waitBrieflyAtEnd();
 }
 
 void SoundPlayer::stopCurrent() {

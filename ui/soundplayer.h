@@ -30,6 +30,9 @@ public:
     ~SoundPlayer() override;
 
     virtual void play(game::Sound sound);
+    // The player is going with the program: its end waits only briefly for a sound that the server is
+    // slow to take, instead of the two seconds that a player closed while the program runs gives it.
+    void waitBrieflyAtEnd();
 
     // The program's data folder for sounds, empty when there is none.
     static QString soundDirectory();
@@ -46,6 +49,7 @@ protected:
 private:
     QString directory_;
     std::unique_ptr<SoundOutput> output_; // made for the first sound that plays
+    bool briefEnd_ = false;
 };
 
 } // namespace ui

@@ -14,6 +14,7 @@
 #include "ui/splashscreen.h"
 #include "ui/statform.h"
 #include "ui/terminationwatcher.h"
+#include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/windowframe.h"
 #include "ui/wwinsform.h"
@@ -32,17 +33,46 @@ Program::Program(SoundPlayer *sound)
     main_ = std::make_unique<TMainForm>(*this);
     MainForm = main_.get();
     MainForm->FormCreate();
-    QHelpForm = new TQHelpForm(MainForm);
+    // The help, statistics, record entry, names and about windows are made now, empty, and fill in their
+    // controls just before they first show: most games never open them, and their texts cost a good part of
+    // the start-up.
+    QHelpForm = new TQHelpForm(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(QHelpForm, [this] {
+        QHelpForm->buildContents();
+        pointerToNewControls(QHelpForm);
+    });
     // The record entry windows' cheer obeys the sound option like every other sound.
     records_ = std::make_unique<RecordsUi>(
-        settings_, [this](game::Sound s) { play(s); }, MainForm);
+        settings_, [this](game::Sound s) { play(s); }, MainForm,
+        [this](QWidget *w) { pointerToNewControls(w); });
     Records = records_.get();
-    NamesForm = new TNamesForm(MainForm);
+    NamesForm = new TNamesForm(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(NamesForm, [this] {
+        NamesForm->buildContents();
+        pointerToNewControls(NamesForm);
+    });
     MultiEndForm = new TMultiEndForm(MainForm);
-    Form1 = new TForm1(MainForm);
+    Form1 = new TForm1(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(Form1, [this] {
+        Form1->buildContents();
+        pointerToNewControls(Form1);
+    });
+}
+
+void Program::pointerToNewControls(QWidget *window) {
+    // The main window's first activation gave the program's pointer to every window that existed then.
+    if (!MainForm->testAttribute(Qt::WA_SetCursor))
+        return;
+    PointerTargets only = pointerTargets();
+    for (QWidget **w : {&only.mainForm, &only.bpForm, &only.bpInsForm, &only.multiEndForm, &only.namesForm,
+                        &only.qHelpForm, &only.statForm, &only.wwInsForm, &only.form1})
+        if (*w != window)
+            *w = nullptr;
+    applyProgramPointer(only);
 }
 
 Program::~Program() {
+    ownSound_.waitBrieflyAtEnd();
     records_.reset();
     main_.reset();
 }
@@ -87,6 +117,7 @@ void Program::qualify(const game::FinishedGame &game) {
 }
 
 void Program::askPlayerNames(game::PlayerNames &names) {
+    buildContentsNow(NamesForm); // its fields are set before it shows
     NamesForm->askNames(game_.PlayerCount, names);
 }
 

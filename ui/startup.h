@@ -57,6 +57,9 @@ public:
     void showResults(const game::Ranking &ranking) override;
 
 private:
+    // Controls made after the main window's first activation get the pointer that it gave the others.
+    void pointerToNewControls(QWidget *window);
+
     // Between the load at start-up and the save at close, the only copy of what the file stores.
     records::Settings settings_;
     game::ClockSeededRandom random_;

@@ -36,9 +36,15 @@ void line(QWidget *parent, const char *name, int top) {
 
 } // namespace
 
-TStatForm::TStatForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
+TStatForm::TStatForm(records::Settings &settings, QWidget *parent, Contents contents)
+    : QDialog(parent), settings_(settings) {
     setObjectName(QStringLiteral("StatForm"));
     setupFixedDialog(this, QStringLiteral("Статистика"), QSize(226, 179));
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TStatForm::buildContents() {
     gradientBackground(this);
 
     // Each number is named by the label beside it for readers.

@@ -3,6 +3,8 @@
 
 #include "records/settings.h"
 
+#include "ui/widgets/deferredcontents.h"
+
 #include <QDialog>
 
 class QSpinBox;
@@ -13,7 +15,11 @@ namespace ui {
 class TStatForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TStatForm(records::Settings &settings, QWidget *parent = nullptr);
+    explicit TStatForm(records::Settings &settings, QWidget *parent = nullptr,
+                       Contents contents = Contents::Now);
+    // The controls (and, for the entry windows, the creation handler); the constructor makes them unless
+    // told to leave them to the window's owner, which then calls this once.
+    void buildContents();
 
 public slots:
     void FormActivate();
@@ -26,7 +32,7 @@ protected:
 
 private:
     records::Settings &settings_;
-    QSpinBox *neGames_, *neSeconds_, *neShots_, *neScore_;
+    QSpinBox *neGames_ = nullptr, *neSeconds_ = nullptr, *neShots_ = nullptr, *neScore_ = nullptr;
 };
 
 } // namespace ui

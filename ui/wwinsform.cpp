@@ -14,10 +14,15 @@
 namespace ui {
 
 TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
-                       std::function<void(game::Sound)> play, QWidget *parent)
+                       std::function<void(game::Sound)> play, QWidget *parent, Contents contents)
     : EntryWindow(settings, bestPlayers, std::move(play), parent) {
     setObjectName(QStringLiteral("WWInsForm"));
     setupFixedDialog(this, QStringLiteral("Счет"), QSize(274, 213));
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TWWInsForm::buildContents() {
     gradientBackground(this);
 
     auto *bevel = new QFrame(this);

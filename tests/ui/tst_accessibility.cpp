@@ -12,6 +12,7 @@
 #include "ui/startup.h"
 #include "ui/statform.h"
 #include "ui/support/modal.h"
+#include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/statictext.h"
 #include "ui/widgets/titleanimator.h"
 #include "ui/wwinsform.h"
@@ -98,6 +99,7 @@ void AccessibilityTest::fieldsAreNamedByTheirLabels() {
     QFETCH(QString, name);
     QWidget *w = window(*program);
     QVERIFY(w);
+    ui::buildContentsNow(w); // the program makes some windows' controls at their first showing
     QWidget *f = w->findChild<QWidget *>(field);
     QVERIFY2(f, qPrintable(field));
     QCOMPARE(accessibleName(f), name);
@@ -209,6 +211,7 @@ void AccessibilityTest::f10OpensTheMenuBar() {
 
 void AccessibilityTest::addressIsReachedAndOpenedByKeyboard() {
     ui::TForm1 *about = program->Form1;
+    ui::buildContentsNow(about); // the program makes its controls at its first showing
     QList<QUrl> opened;
     about->setLinkOpener([&](const QUrl &url) { opened << url; });
     auto *address = about->findChild<ui::StaticText *>("JvStaticText5");

@@ -14,6 +14,7 @@
 #include "ui/recordsui.h"
 #include "ui/startup.h"
 #include "ui/statform.h"
+#include "ui/widgets/deferredcontents.h"
 #include "ui/wwinsform.h"
 
 #include <QLabel>
@@ -41,6 +42,7 @@ private slots:
     void boxes();
     void aboutAddressOnTheLabelsBaseline();
     void resultsOpenWithNothingChosen();
+    void helpAndAboutFilledInAtTheirFirstShowing();
 
 private:
     QWidget *window(const QString &name);
@@ -77,8 +79,10 @@ QWidget *LayoutDetailsTest::window(const QString &name) {
                                   p.QHelpForm,
                                   p.MultiEndForm};
     for (QWidget *w : all)
-        if (w->objectName() == name)
+        if (w->objectName() == name) {
+            ui::buildContentsNow(w); // the windows that the program fills in at their first showing
             return w;
+        }
     return nullptr;
 }
 
@@ -252,4 +256,49 @@ void LayoutDetailsTest::resultsOpenWithNothingChosen() {
 }
 
 QTEST_MAIN(LayoutDetailsTest)
+// The program makes the help and about windows' controls when they first open: from their menu commands
+// they open as built in one go, with the pointer that the main window's activation gave every window, the
+// help on its last page with OK focused, and the about window with the link opener set before it opened.
+void LayoutDetailsTest::helpAndAboutFilledInAtTheirFirstShowing() {
+    ui::Program &p = *program_;
+    p.MainForm->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p.MainForm));
+    QVERIFY(p.MainForm->testAttribute(Qt::WA_SetCursor));
+    const QCursor pointer = p.MainForm->cursor();
+    auto hasPointer = [&pointer](QWidget *w) {
+        return w && w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == pointer.shape() &&
+               w->cursor().hotSpot() == pointer.hotSpot();
+    };
+
+    QStringList seen;
+    testsupport::onNextModal([&](QWidget *help) {
+        auto *pages = help->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        if (pages && pages->currentIndex() == 2 &&
+            help->focusWidget() == help->findChild<QWidget *>(QStringLiteral("BitBtn1")))
+            seen << QStringLiteral("help");
+        for (const char *name : {"PageControl1", "JvGradient1", "Bevel3", "BitBtn1"})
+            if (hasPointer(help->findChild<QWidget *>(QLatin1String(name))))
+                seen << QLatin1String(name);
+        testsupport::pressButton(help, QStringLiteral("OK"));
+    });
+    p.MainForm->QuickHelp1Click();
+    QCOMPARE(seen, (QStringList{"help", "PageControl1", "JvGradient1", "Bevel3", "BitBtn1"}));
+
+    QList<QUrl> opened;
+    p.Form1->setLinkOpener([&opened](const QUrl &url) { opened << url; });
+    seen.clear();
+    testsupport::onNextModal([&](QWidget *about) {
+        for (const char *name : {"JvStarfield1", "AdvGlowButton1", "JvStaticText5"})
+            if (hasPointer(about->findChild<QWidget *>(QLatin1String(name))))
+                seen << QLatin1String(name);
+        if (about->focusWidget() == about->findChild<QWidget *>(QStringLiteral("AdvGlowButton1")))
+            seen << QStringLiteral("OK focused");
+        static_cast<ui::TForm1 *>(about)->JvStaticText5Click();
+        static_cast<ui::TForm1 *>(about)->AdvGlowButton1Click();
+    });
+    p.MainForm->About1Click();
+    QCOMPARE(seen, (QStringList{"JvStarfield1", "AdvGlowButton1", "JvStaticText5", "OK focused"}));
+    QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:") + ui::TForm1::ContactAddress)});
+}
+
 #include "tst_layout_details.moc"

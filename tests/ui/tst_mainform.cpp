@@ -37,6 +37,7 @@ private slots:
     void mouseReleasesPlayThroughTheBoard();
     void pauseKeyAndDisabledCommand();
     void newGameKeyDealsAgain();
+    void statusLabelsKeepTheSizeOfTheirText();
     void playerCountCommands();
     void closeFadesOutThroughEveryStep();
     void secondCloseDuringTheFadeIsRefused_data();
@@ -237,6 +238,24 @@ void MainFormTest::newGameKeyDealsAgain() {
     }
     QVERIFY(changed);
     QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
+}
+
+// Each status label is as large as its text at every tick: when the number gains a digit, and when a
+// shape of text comes again (the tenth second as the twentieth).
+void MainFormTest::statusLabelsKeepTheSizeOfTheirText() {
+    TMainForm *w = program->MainForm;
+    const QStringList names = {"TimeLabel", "ShotsLabel", "ScoreLabel", "ImaginesLabel"};
+    for (int tick = 0; tick < 25; ++tick) {
+        if (tick == 5) // a move, so that the score has a value of its own
+            w->game().Shots = 3;
+        w->game().Timer1Timer();
+        for (const QString &name : names) {
+            auto *label = w->findChild<QLabel *>(name);
+            QVERIFY(label);
+            QVERIFY2(label->size() == label->sizeHint(), qPrintable(label->text() + QString::number(tick)));
+        }
+    }
+    QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 25"));
 }
 
 void MainFormTest::playerCountCommands() {

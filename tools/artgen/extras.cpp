@@ -13,7 +13,6 @@
 #include <QtMath>
 
 #include <cstdio>
-#include <jpeglib.h>
 
 namespace artgen {
 namespace {
@@ -277,34 +276,6 @@ QImage drawCursor(QPoint tip) {
     // The tip pixel is where clicks land; it is solid outline, never a half-covered edge pixel.
     image.setPixel(tip, qRgba(12, 34, 120, 255));
     return image;
-}
-
-QByteArray progressiveJpeg(const QImage &image, int quality) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(rgb.width());
-    cinfo.image_height = JDIMENSION(rgb.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char *>(buffer), qsizetype(size));
-    free(buffer);
-    return out;
 }
 
 QByteArray cursorFile(const QImage &image, QPoint hotSpot) {

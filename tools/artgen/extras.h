@@ -16,8 +16,6 @@ QImage drawIcon(int size);
 // The program's pointer, 32 x 32 with straight alpha: an arrow whose tip is at `tip`.
 QImage drawCursor(QPoint tip);
 
-// A progressive JPEG (three colour components) written with libjpeg, which Qt's writer cannot do.
-QByteArray progressiveJpeg(const QImage &image, int quality);
 // A Windows cursor file: one 32 x 32 image, 32 bits per pixel with alpha, plus the 1-bit mask.
 QByteArray cursorFile(const QImage &image, QPoint hotSpot);
 

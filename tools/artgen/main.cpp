@@ -8,6 +8,7 @@
 #include "bmp.h"
 #include "cards.h"
 #include "extras.h"
+#include "jpegwriter.h"
 #include "likeness.h"
 #include "palette.h"
 #include "resources/facelist.h"
@@ -166,7 +167,9 @@ int main(int argc, char **argv) {
 
     const QImage back2x = artgen::drawBack(108);
     writeFile(out.filePath(QStringLiteral("splash.jpg")),
-              artgen::progressiveJpeg(artgen::drawSplash(cards2x.faces, back2x), 92));
+              // The shortest progressive script decodes in half the time of the standard one, for 2 % more
+              // bytes (bench-splash-formats).
+              artgen::writeJpeg(artgen::drawSplash(cards2x.faces, back2x), 92, artgen::JpegScans::Shortest));
 
     writePng(out.filePath(QStringLiteral("icon.png")), artgen::drawIcon(32));
     for (int size : {16, 24, 48, 64, 128, 256})

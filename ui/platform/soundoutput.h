@@ -16,6 +16,9 @@ public:
     // `name` tells the sound apart where the system shows what plays.
     virtual void submit(PcmSound sound, const QByteArray &name) = 0;
     virtual void stop() = 0;
+    // The output goes with the program: its end waits only briefly for a sound that the system is slow
+    // to take. An output whose end never waits needs nothing here.
+    virtual void waitBrieflyAtEnd() {}
 
     static std::unique_ptr<SoundOutput> create();
 };

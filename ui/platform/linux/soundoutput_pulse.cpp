@@ -71,6 +71,7 @@ struct Shared {
     quint64 generation = 0; // bumped by every new sound and every stop
     bool quit = false;
     bool finished = false;
+    bool streaming = false; // a stream is open: the sound is being handed to the server or played
     std::condition_variable done;
 
     bool superseded(quint64 mine) {
@@ -84,6 +85,11 @@ struct Shared {
         return wake.wait_for(lock, std::chrono::microseconds(us), [&] { return quit || generation != mine; });
     }
 };
+
+void setStreaming(Shared &shared, bool on) {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.streaming = on;
+}
 
 void playOne(Shared &shared, const Request &request, quint64 generation) {
     const PulseLibrary *pa = PulseLibrary::load();
@@ -109,6 +115,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
                                  &sampleFormat, nullptr, &attr, &error);
     if (!stream)
         return; // no server, or it refused: the sounds are silent
+    setStreaming(shared, true);
     bool cut = false;
     for (qint64 at = 0; at < samples.size() && !cut; at += piece) {
         if ((cut = shared.superseded(generation)))
@@ -116,6 +123,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
         if (pa->write(stream, samples.constData() + at, size_t(qMin(piece, samples.size() - at)), &error) <
             0) {
             pa->close(stream); // the server went away
+            setStreaming(shared, false);
             return;
         }
     }
@@ -130,6 +138,7 @@ void playOne(Shared &shared, const Request &request, quint64 generation) {
     else
         pa->drain(stream, &error);
     pa->close(stream);
+    setStreaming(shared, false);
 }
 
 void run(const std::shared_ptr<Shared> &shared) {
@@ -163,10 +172,13 @@ public:
         shared_->quit = true;
         shared_->next.reset();
         shared_->wake.notify_all();
-        // A sound being cut off ends within a write; only a server that stopped answering keeps the
-        // thread longer, and the game must not wait for it to close.
-        const bool ended =
-            shared_->done.wait_for(lock, std::chrono::seconds(2), [this] { return shared_->finished; });
+        // A sound being cut off ends within a write, and a write waits until the server asks for the
+        // samples: a server that stopped answering, or a sink that starts a new stream late, keeps the
+        // thread longer, and the game must not wait for it to close. At the program's end a sound that
+        // plays is given only a moment; a connection still being made is given its time, and ends on
+        // its own when no server answers.
+        const auto patience = brief_ && shared_->streaming ? EndPatience : std::chrono::milliseconds(2000);
+        const bool ended = shared_->done.wait_for(lock, patience, [this] { return shared_->finished; });
         lock.unlock();
         if (ended)
             thread_.join();
@@ -187,7 +199,14 @@ public:
         ++shared_->generation;
     }
 
+    void waitBrieflyAtEnd() override { brief_ = true; }
+
 private:
+    // After this long a playing sound is left to the process's end: the window has gone and the
+    // settings are written.
+    static constexpr std::chrono::milliseconds EndPatience{100};
+
+    bool brief_ = false;
     std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };
