@@ -6,15 +6,19 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 # valgrind counts the instructions to the first paint, xdotool presses Alt+F4 for the exit, lmemory is the
 # peer beside which the game is measured, libjpeg's headers build the comparison of the picture formats.
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins openbox pulseaudio valgrind xdotool lmemory \
+install_missing "${BUILD_PACKAGES[@]}" xvfb x11-utils qt6-qpa-plugins openbox pulseaudio valgrind xdotool lmemory \
     libjpeg62-turbo-dev
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZAPOMNIK_BUILD_TESTS=OFF -DZAPOMNIK_BUILD_BENCH=ON \
-    -DZAPOMNIK_SANITIZE=OFF -DZAPOMNIK_SPLASH_MS=0 >/dev/null
-cmake --build build-bench -j"$(nproc)" >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)" >/dev/null
 # A real X server with a window manager, so that the windows are mapped, exposed, flushed and activated
-# as on a desktop, and a private sound server with a null sink, so that the sounds really play.
-BENCH_SOUND_PACKAGES=$(bench/packages.sh libpulse0) \
-    xvfb-run -a -s "-screen 0 1024x768x24" bench/session.sh build-bench/bench/zapomnik-bench
+# as on a desktop, and a private sound server with a null sink, so that the sounds really play. No
+# session bus, as the figures were always taken.
+. scripts/x-session.sh
+work=$(mktemp -d)
+trap 'stop_x_session; rm -rf "$work"' EXIT
+start_x_session 1024x768 "$work" no-bus
+start_sound_server "$work"
+BENCH_SOUND_PACKAGES=$(bench/packages.sh libpulse0) build-bench/bench/zapomnik-bench
 echo
 echo "The start-up picture's formats (its bytes, decoded bytes, time to a pixmap ready to paint):"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench-splash-formats

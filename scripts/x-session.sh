@@ -13,6 +13,9 @@
 #                          starts Weston, headless or (x11) as a window on the X session's display,
 #                          with a runtime folder of its own under FOLDER, waits for its socket and
 #                          exports XDG_RUNTIME_DIR and WAYLAND_DISPLAY; the log goes to FOLDER
+#   start_sound_server FOLDER
+#                          starts a PulseAudio server of its own with a null sink (runtime folder
+#                          under FOLDER) and exports PULSE_SERVER, so that sounds really play
 #   stop_x_session         stops them all, the last started first
 x_session_pids=()
 
@@ -77,6 +80,26 @@ start_weston() {
     done
     cat "$logs/weston.log" >&2
     echo "weston did not start" >&2
+    return 1
+}
+
+start_sound_server() {
+    local logs=$1 runtime=$1/pulse-runtime
+    mkdir -p -m 700 "$runtime"
+    XDG_RUNTIME_DIR=$runtime PULSE_RUNTIME_PATH=$runtime/pulse HOME=$runtime \
+        pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
+        "--load=module-native-protocol-unix auth-anonymous=1" --load=module-null-sink --log-level=error \
+        >"$logs/pulse.log" 2>&1 &
+    x_session_pids+=($!)
+    for _ in $(seq 100); do
+        if [ -S "$runtime/pulse/native" ]; then
+            export PULSE_SERVER=unix:$runtime/pulse/native
+            return 0
+        fi
+        sleep 0.05
+    done
+    cat "$logs/pulse.log" >&2
+    echo "the sound server did not start" >&2
     return 1
 }
 
