@@ -5,6 +5,7 @@
 #include "ui/bpform.h"
 #include "ui/bpinsform.h"
 #include "ui/drawgrid.h"
+#include "ui/fieldaccessible.h"
 #include "ui/mainform.h"
 #include "ui/multiendform.h"
 #include "ui/namesform.h"
@@ -128,6 +129,7 @@ void Program::showResults(const game::Ranking &ranking) {
 
 void initApplication(QApplication &app) {
     initResources();
+    installAccessibleDescriptions(); // before any window asks for one
     // The application's title names the taskbar button and plain message boxes. It is the
     // application name rather than the display name, which some platforms append to every caption.
     QApplication::setApplicationName(QStringLiteral("Zapomnik"));

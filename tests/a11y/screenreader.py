@@ -12,7 +12,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 APP = 'Zapomnik'
 TITLE_CYCLE = 36 * 0.2  # grow 8 steps, blink 20, shrink 8, at 200 ms each
@@ -179,6 +179,71 @@ def check(condition, message):
         raise Failure(message)
 
 
+BOUNDARIES = [(getattr(pyatspi, n), n) for n in (
+    'TEXT_BOUNDARY_CHAR', 'TEXT_BOUNDARY_WORD_START', 'TEXT_BOUNDARY_WORD_END', 'TEXT_BOUNDARY_SENTENCE_START',
+    'TEXT_BOUNDARY_SENTENCE_END', 'TEXT_BOUNDARY_LINE_START', 'TEXT_BOUNDARY_LINE_END')]
+
+
+class Bus:
+    """Calls over the accessibility bus with a time limit of our own: a reader's library waits on."""
+
+    def __init__(self, limit_ms=3000):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus', 'GetAddress', None,
+                                    GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        self.limit_ms = limit_ms
+
+    def call(self, o, interface, method, signature, args, reply):
+        return self.connection.call_sync(
+            o.app.bus_name, o.path, 'org.a11y.atspi.' + interface, method,
+            GLib.Variant(signature, args) if signature else None, GLib.VariantType(reply),
+            Gio.DBusCallFlags.NONE, self.limit_ms, None).unpack()
+
+
+def texts_answer(s, root, where, long_text_sample=80):
+    """Every text under `root` answers a reader's request for every kind of piece at every offset at once.
+
+    A request that hangs the game fails at the time limit; afterwards the game must still answer. Long
+    texts are asked at their first and last offsets and around each line's ends."""
+    bus = Bus()
+    objects = pyatspi.findAllDescendants(root, lambda o: o is not None and 'Text' in pyatspi.listInterfaces(o))
+    check(objects, f'no text in {where}')
+    asked = 0
+    for o in objects:
+        what = f'{o.getRoleName()} {o.name!r} in {where}'
+        whole = bus.call(o, 'Text', 'GetText', '(ii)', (0, -1), '(s)')[0]
+        length = o.queryText().characterCount
+        check(len(whole) == length, f'{what} gives {len(whole)} characters of {length}: {whole!r}')
+        if length <= 2 * long_text_sample:
+            offsets = range(-1, length + 2)
+        else:
+            ends = {i for i, ch in enumerate(whole) if ch == '\n'}
+            offsets = sorted({-1, length - 1, length, length + 1} | set(range(long_text_sample)) |
+                             {k for i in ends for k in (i, i + 1) if k <= length})
+        for offset in offsets:
+            for boundary, bname in BOUNDARIES:
+                for call in ('GetTextAtOffset', 'GetTextBeforeOffset', 'GetTextAfterOffset'):
+                    try:
+                        piece, start, end = bus.call(o, 'Text', call, '(iu)', (offset, boundary), '(sii)')
+                    except GLib.Error as e:
+                        raise Failure(f'{call}({offset}, {bname}) of {what} ({whole[:40]!r}, {length} '
+                                      f'characters) did not answer: {e.message}')
+                    asked += 1
+                    if 0 <= start <= end <= length:
+                        check(piece == whole[start:end], f'{call}({offset}, {bname}) of {what} gave '
+                              f'{piece!r} for {start}..{end} of {whole!r}')
+                    if (call == 'GetTextAtOffset' and offset == length and length and
+                            boundary != pyatspi.TEXT_BOUNDARY_CHAR):
+                        check(piece and end == length, f'at the end of {whole[-40:]!r} ({what}) {bname} gives '
+                              f'{piece!r} at {start}..{end}')
+    # The game still answers.
+    check(bus.call(root, 'Accessible', 'GetRoleName', None, None, '(s)'), f'no answer after {where}')
+    return len(objects), asked
+
+
 def cell_name(col, row, state):
     return f'Карта {col}, ряд {row}: {state}'
 
@@ -305,6 +370,8 @@ def scenario_statistics_and_table(s):
     names = [o.name for o in spins]
     check(names == ['Сыграно игр', 'Секунд в игре', 'Ходов в игре', 'Очков в игре'],
           f'the statistics fields are named {names}')
+    fields, asked = texts_answer(s, stats, 'the statistics window')
+    print(f'ok - the statistics window\'s {fields} texts answer all {asked} requests for pieces at once')
     s.key('Escape')
     s.wait_for('the statistics window to close', lambda: not s.dialog('Статистика'))
 
@@ -331,6 +398,13 @@ def scenario_two_players(s, col):
     check([f.name for f in fields] == ['Первый игрок', 'Второй игрок', 'Третий игрок', 'Четвертый игрок'],
           f'the names window fields are named {[f.name for f in fields]}')
     print('ok - the names window fields have their labels\' names')
+    count, asked = texts_answer(s, names, 'the names window')
+    mark = s.heard.mark()
+    s.key('Tab')
+    s.wait_for('the focus to move on after the requests', lambda: [
+        n for r, n in s.heard.focus_since(mark) if r == pyatspi.ROLE_TEXT and n == 'Второй игрок'])
+    print(f'ok - the names window\'s {count} texts answer all {asked} requests for pieces at once; the game '
+          'answers keys afterwards')
     mark = s.heard.mark()
     s.key('Return')
     s.wait_for('the names window to close', lambda: not s.dialog('Имена'))
