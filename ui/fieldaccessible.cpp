@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextBoundaryFinder>
+#include <QTextEdit>
 #include <QVariant>
 #include <algorithm>
 #include <vector>
@@ -215,8 +216,8 @@ QString FieldAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
     return piece(offset, boundaryType, PieceAt::After, startOffset, endOffset);
 }
 
-QString FieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                                      int *endOffset) const {
+QString FieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                      int *startOffset, int *endOffset) const {
     return piece(offset, boundaryType, PieceAt::At, startOffset, endOffset);
 }
 
@@ -274,7 +275,8 @@ void FieldAccessible::replaceText(int startOffset, int endOffset, const QString 
     field()->setCursorPosition(pos);
 }
 
-NumberFieldAccessible::NumberFieldAccessible(QSpinBox *spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+NumberFieldAccessible::NumberFieldAccessible(QSpinBox *spin)
+    : QAccessibleWidget(spin, QAccessible::SpinBox) {}
 
 QAccessibleInterface *NumberFieldAccessible::factory(const QString &, QObject *object) {
     if (auto *spin = qobject_cast<QSpinBox *>(object))
@@ -342,9 +344,156 @@ QVariant NumberFieldAccessible::minimumStepSize() const {
     return spin()->singleStep();
 }
 
+MemoAccessible::MemoAccessible(QTextEdit *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+
+QAccessibleInterface *MemoAccessible::factory(const QString &, QObject *object) {
+    if (auto *memo = qobject_cast<QTextEdit *>(object); memo && memo->isReadOnly())
+        return new MemoAccessible(memo);
+    return nullptr;
+}
+
+QTextEdit *MemoAccessible::memo() const {
+    return static_cast<QTextEdit *>(widget());
+}
+
+void *MemoAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QString MemoAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value)
+        return memo()->toPlainText();
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State MemoAccessible::state() const {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.editable = false;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+}
+
+void MemoAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+QString MemoAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
+    *startOffset = offset < 0 || offset > characterCount() ? -1 : 0;
+    *endOffset = *startOffset < 0 ? -1 : characterCount();
+    return {};
+}
+
+int MemoAccessible::cursorPosition() const {
+    return memo()->textCursor().position();
+}
+
+QRect MemoAccessible::characterRect(int offset) const {
+    if (offset < 0 || offset >= characterCount())
+        return {};
+    QTextCursor c(memo()->document());
+    c.setPosition(offset);
+    const QRect at = memo()->cursorRect(c);
+    c.setPosition(offset + 1);
+    const QRect next = memo()->cursorRect(c);
+    const int width = next.y() == at.y() ? std::max(1, next.x() - at.x()) : 1;
+    return QRect(memo()->viewport()->mapToGlobal(at.topLeft()), QSize(width, at.height()));
+}
+
+int MemoAccessible::selectionCount() const {
+    return memo()->textCursor().hasSelection() ? 1 : 0;
+}
+
+int MemoAccessible::offsetAtPoint(const QPoint &point) const {
+    const QPoint local = memo()->viewport()->mapFromGlobal(point);
+    if (!memo()->viewport()->rect().contains(local))
+        return -1;
+    return memo()->cursorForPosition(local).position();
+}
+
+void MemoAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const {
+    *startOffset = *endOffset = 0;
+    const QTextCursor c = memo()->textCursor();
+    if (selectionIndex != 0 || !c.hasSelection())
+        return;
+    *startOffset = c.selectionStart();
+    *endOffset = c.selectionEnd();
+}
+
+QString MemoAccessible::text(int startOffset, int endOffset) const {
+    const QString s = memo()->toPlainText();
+    if (endOffset < 0 || endOffset > s.size())
+        endOffset = int(s.size());
+    startOffset = std::max(0, startOffset);
+    if (startOffset >= endOffset)
+        return {};
+    return s.mid(startOffset, endOffset - startOffset);
+}
+
+QString MemoAccessible::piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where,
+                              int *startOffset, int *endOffset) const {
+    const TextPiece p = textPiece(memo()->toPlainText(), offset, cursorPosition(), boundary, where);
+    *startOffset = p.start;
+    *endOffset = p.end;
+    return p.text;
+}
+
+QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const {
+    return piece(offset, boundaryType, PieceAt::Before, startOffset, endOffset);
+}
+
+QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                        int *startOffset, int *endOffset) const {
+    return piece(offset, boundaryType, PieceAt::After, startOffset, endOffset);
+}
+
+QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                     int *endOffset) const {
+    return piece(offset, boundaryType, PieceAt::At, startOffset, endOffset);
+}
+
+void MemoAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex != 0)
+        return;
+    QTextCursor c = memo()->textCursor();
+    c.clearSelection();
+    memo()->setTextCursor(c);
+}
+
+void MemoAccessible::setCursorPosition(int position) {
+    QTextCursor c = memo()->textCursor();
+    c.setPosition(std::clamp(position, 0, characterCount()));
+    memo()->setTextCursor(c);
+}
+
+void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex != 0)
+        return;
+    const int length = characterCount();
+    QTextCursor c = memo()->textCursor();
+    c.setPosition(std::clamp(startOffset, 0, length));
+    c.setPosition(std::clamp(endOffset < 0 ? length : endOffset, 0, length), QTextCursor::KeepAnchor);
+    memo()->setTextCursor(c);
+}
+
+int MemoAccessible::characterCount() const {
+    return int(memo()->toPlainText().size());
+}
+
+void MemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
+    Q_UNUSED(endIndex);
+    setCursorPosition(startIndex);
+    memo()->ensureCursorVisible();
+}
+
 void installAccessibleDescriptions() {
     static const bool installed = (QAccessible::installFactory(&FieldAccessible::factory),
-                                   QAccessible::installFactory(&NumberFieldAccessible::factory), true);
+                                   QAccessible::installFactory(&NumberFieldAccessible::factory),
+                                   QAccessible::installFactory(&MemoAccessible::factory), true);
     Q_UNUSED(installed);
 }
 

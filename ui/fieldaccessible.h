@@ -5,6 +5,7 @@
 
 class QLineEdit;
 class QSpinBox;
+class QTextEdit;
 
 namespace ui {
 
@@ -126,6 +127,47 @@ private:
     QSpinBox *spin() const;
     FieldAccessible *edit() const;
     mutable FieldAccessible *edit_ = nullptr;
+};
+
+// A read-only text of many lines (the help's rules): the caret that the keys move, and the pieces of
+// the text answered like a field's.
+class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit MemoAccessible(QTextEdit *memo);
+
+    // Answers for every read-only QTextEdit.
+    static QAccessibleInterface *factory(const QString &className, QObject *object);
+
+    void *interface_cast(QAccessible::InterfaceType t) override;
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+
+    void addSelection(int startOffset, int endOffset) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    int cursorPosition() const override;
+    QRect characterRect(int offset) const override;
+    int selectionCount() const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    void removeSelection(int selectionIndex) override;
+    void setCursorPosition(int position) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int characterCount() const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+
+private:
+    QTextEdit *memo() const;
+    QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where, int *startOffset,
+                  int *endOffset) const;
 };
 
 // Puts the descriptions of our own in place; called once, before the first window is made.

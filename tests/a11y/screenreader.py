@@ -30,7 +30,7 @@ class Heard:
     def __init__(self):
         self.events = []
         for kind in ('object:property-change:accessible-name', 'object:state-changed:showing',
-                     'object:state-changed:focused', 'window:activate'):
+                     'object:state-changed:focused', 'window:activate', 'object:text-caret-moved'):
             pyatspi.Registry.registerEventListener(self._on, kind)
 
     def _on(self, ev):
@@ -59,6 +59,10 @@ class Heard:
     def focus_since(self, mark):
         return [(role, name) for kind, role, name, on, _ in self.since(mark)
                 if kind == 'object:state-changed:focused' and on]
+
+    def carets_since(self, mark):
+        return [(name, offset) for kind, role, name, offset, _ in self.since(mark)
+                if kind == 'object:text-caret-moved']
 
     def tail(self, n=25):
         return '\n'.join(f'    {k} {r.value_nick} {name!r} {d}' for k, r, name, d, _ in self.events[-n:])
@@ -386,6 +390,43 @@ def scenario_statistics_and_table(s):
     print('ok - F10 opens the menu; statistics numbers and the best players rows are named')
 
 
+def scenario_help(s):
+    """F1: every text of the help answers; the rules have a caret that Down and End move, line by line."""
+    mark = s.heard.mark()
+    s.key('F1')
+    help_window = s.wait_for('the help window', lambda: s.dialog('Помощь'))
+    count, asked = texts_answer(s, help_window, 'the help window')
+    memo = None
+    for _ in range(4):
+        mark = s.heard.mark()
+        s.key('Tab')
+        focused = s.wait_for('the focus to move on in the help window', lambda: [
+            (r, src) for k, r, _, on, src in s.heard.since(mark) if k == 'object:state-changed:focused' and on])
+        if focused[-1][0] == pyatspi.ROLE_TEXT:
+            memo = focused[-1][1]
+            break
+    check(memo, f'Tab does not reach the rules\n  last events:\n{s.heard.tail()}')
+    text = memo.queryText()
+    lines = text.getText(0, -1).split('\n')
+    check(text.caretOffset == 0, f'the rules open with the caret at {text.caretOffset}')
+    heard_lines, carets = [], []
+    for key in ('Down', 'Down', 'End', 'Up'):
+        mark = s.heard.mark()
+        s.key(key)
+        moved = s.wait_for(f'the caret to move on {key}', lambda: s.heard.carets_since(mark))
+        check(moved[-1][1] == text.caretOffset, f'the caret moved to {moved[-1][1]}, the text says {text.caretOffset}')
+        carets.append(text.caretOffset)
+        heard_lines.append(text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip('\n'))
+    check(heard_lines == [lines[1], lines[2], lines[2], lines[1]], f'line by line the rules read {heard_lines}, '
+          f'not {lines[1:3]}')
+    check(carets[2] == len(lines[0]) + len(lines[1]) + len(lines[2]) + 2,
+          f'End leaves the caret at {carets[2]}, not at the end of the third line')
+    s.key('Escape')
+    s.wait_for('the help window to close', lambda: not s.dialog('Помощь'))
+    print(f'ok - the help window\'s {count} texts answer all {asked} requests for pieces; its rules are read '
+          'line by line with the caret')
+
+
 def scenario_two_players(s, col):
     """The names window's fields, the hidden single-player status and the change of turn."""
     menu_path(s, 'F10', [('Звук', 'Right'), ('Игроки', 'Down'), ('Один', 'Right'), ('Два', 'Down')])
@@ -468,6 +509,7 @@ def main():
         col = scenario_cards(s)
         col = scenario_quick_keys(s, col)
         scenario_statistics_and_table(s)
+        scenario_help(s)
         scenario_two_players(s, col)
         scenario_title(s)
     except Failure as f:
