@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/multiendform.h"
 
+#include "ui/widgets/announcer.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 
@@ -50,9 +53,12 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
+    for (QListWidget *list : {nameList_, scoreList_})
+        list->installEventFilter(this);
     nameList_->setAccessibleName(QStringLiteral("Игрок"));
     scoreList_->setAccessibleName(QStringLiteral("Пары"));
 
+    announcer_ = new Announcer(this);
     ok_ = okButton(this, QPoint(127, 115));
     connect(ok_, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
@@ -60,11 +66,23 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 void TMultiEndForm::setResults(const game::Ranking &ranking) {
     nameList_->clear();
     scoreList_->clear();
+    QStringList rows;
     for (const game::RankEntry &e : ranking) {
         const QString wholeRow = e.name + QStringLiteral(", пары: ") + QString::number(e.pairs);
         addLine(nameList_, e.name, wholeRow);
         addLine(scoreList_, QString::number(e.pairs), wholeRow);
+        rows << QStringLiteral("%1) %2").arg(rows.size() + 1).arg(wholeRow);
     }
+    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + rows.join(QStringLiteral(". "));
+}
+
+// A list that gets the focus starts at the winner's line, which a reader then says, still unselected.
+bool TMultiEndForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn)
+        if (auto *list = qobject_cast<QListWidget *>(watched);
+            list && list->currentRow() < 0 && list->count() > 0)
+            list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TMultiEndForm::BitBtn1Click() {
@@ -79,6 +97,11 @@ void TMultiEndForm::showEvent(QShowEvent *e) {
     }
     ok_->setFocus();
     QDialog::showEvent(e);
+    // After the reader has said the window and its focused button.
+    QTimer::singleShot(300, announcer_, [this] {
+        if (isVisible())
+            announcer_->say(rankingText_);
+    });
 }
 
 } // namespace ui

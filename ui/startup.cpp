@@ -105,6 +105,8 @@ void Program::play(game::Sound sound) {
 }
 
 void Program::showGameOver(const QString &message) {
+    // The last card turned is told before the box takes the reader's attention.
+    MainForm->board()->reportChanges();
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, MainForm);
     box.exec();
 }
@@ -123,6 +125,7 @@ void Program::askPlayerNames(game::PlayerNames &names) {
 }
 
 void Program::showResults(const game::Ranking &ranking) {
+    MainForm->board()->reportChanges();
     MultiEndForm->setResults(ranking);
     MultiEndForm->exec();
 }

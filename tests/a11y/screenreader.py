@@ -317,18 +317,21 @@ def scenario_cards(s):
     # F3 pauses: the board shows only backs, which is said, and resuming says the framed card again.
     mark = s.heard.mark()
     s.key('F3')
-    s.wait_for('the pause to be said', lambda: 'Пауза' in s.heard.announcements_since(mark))
+    s.wait_for('the pause to be said with how to go on', lambda: 'Пауза - Нажмите F3' in s.heard.announcements_since(mark))
     framed = s.board.getChildAtIndex(col - 1)
     check(framed.name == cell_name(col, 1, 'рубашкой вверх'), f'a paused board tells {framed.name!r}')
     mark = s.heard.mark()
     s.key('F3')
-    s.wait_for('the framed card to be said on resuming', lambda: [
-        a for a in s.heard.announcements_since(mark) if a.startswith(cell_name(col, 1, 'открыта: ' + again))])
+    s.wait_for('the resuming and the framed card to be said', lambda: [
+        a for a in s.heard.announcements_since(mark)
+        if a.startswith('Игра продолжается. ' + cell_name(col, 1, 'открыта: ' + again))])
     mark = s.heard.mark()
     s.key('F2')
     s.wait_for('the open card to be renamed face down after F2', lambda: (
         pyatspi.ROLE_LIST_ITEM, cell_name(col, 1, 'рубашкой вверх')) in s.heard.names_since(mark))
-    print('ok - the pause and the resuming are said; a new deal renames the open card face down')
+    s.wait_for('the new game to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a == 'Новая игра. ' + cell_name(col, 1, 'рубашкой вверх')])
+    print('ok - the pause says how to go on, the resuming is said; a new deal is said and renames the open card')
     return col
 
 
@@ -343,7 +346,44 @@ def scenario_quick_keys(s, col):
           cell_name(col, 1, '') in said[2] and cell_name(col + 1, 1, '') in said[2] and 'открыта' not in said[2],
           f'the notices read {said}')
     print('ok - quick keys: every notice keeps its own news')
+    # Said as a status bar's messages are, not each called a notification.
+    notices = s.find_all(s.frame, pyatspi.ROLE_NOTIFICATION)
+    check(notices and all(pyatspi.findAncestor(n, lambda o: o.getRole() == pyatspi.ROLE_STATUS_BAR)
+                          for n in notices), 'the notices do not lie in a status bar')
     return col + 1
+
+
+def scenario_status_and_show_all(s):
+    """F4 says the status; the bar is named; show all is said, and so is why keys do nothing afterwards."""
+    bar = s.find(s.frame, pyatspi.ROLE_PROGRESS_BAR, match=s.showing)
+    check(bar and bar.name == 'Найдено пар', f'the progress bar is called {bar.name if bar else None!r}')
+    labels = {STATUS_LABEL.match(o.name).group(1): o.name for o in s.find_all(s.frame, pyatspi.ROLE_LABEL)
+              if STATUS_LABEL.match(o.name)}
+    mark = s.heard.mark()
+    s.key('F4')
+    said = s.wait_for('the status on F4', lambda: [a for a in s.heard.announcements_since(mark)
+                                                   if a.startswith('Секунды: ')])[-1]
+    expected = re.compile(r'^Секунды: \d+\. Всего ходов: \d+\. (Очки|Score): \d+\. Найдено: \d+/25$')
+    check(expected.match(said) and labels['Найдено'] in said, f'F4 says {said!r}; the labels read {labels}')
+    print(f'ok - F4 says the status: {said}')
+
+    menu_path(s, 'F10', [('Новая', 'Down'), ('Показать все карты', 'Down')])
+    given_up = 'Все карты открыты, игра остановлена. Новая игра - F2'
+    mark = s.heard.mark()
+    s.key('Return')
+    s.wait_for('show all to be said', lambda: [a for a in s.heard.announcements_since(mark) if a == given_up])
+    s.pump(0.6)
+    for key in ('space', 'BackSpace', 'F3'):
+        mark = s.heard.mark()
+        s.key(key)
+        s.wait_for(f'{key} after show all to say why nothing happens', lambda: [
+            a for a in s.heard.announcements_since(mark) if a == given_up])
+        s.pump(0.6)
+    mark = s.heard.mark()
+    s.key('F2')
+    s.wait_for('the new game after show all', lambda: [a for a in s.heard.announcements_since(mark)
+                                                       if a.startswith('Новая игра')])
+    print('ok - show all is said, and so is why keys do nothing until F2')
 
 
 def menu_path(s, first_key, steps):
@@ -450,8 +490,9 @@ def scenario_two_players(s, col):
     s.key('Return')
     s.wait_for('the names window to close', lambda: not s.dialog('Имена'))
     # The new game is told with the names just confirmed, not with what the panel showed before.
-    s.wait_for('the players and the first turn to be said', lambda: [
-        a for a in s.heard.announcements_since(mark) if a == 'Один: 0. Два: 0. Ходит Один'])
+    s.wait_for('the new game, the players and the first turn to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith('Новая игра. ') and
+        a.endswith('. Один: 0. Два: 0. Ходит Один')])
 
     status = s.wait_for('the single-player status labels', lambda: [
         o for o in s.find_all(s.frame, pyatspi.ROLE_LABEL) if STATUS_LABEL.match(o.name)])
@@ -464,6 +505,8 @@ def scenario_two_players(s, col):
         re.match(r'^(Один|Два): \d+', o.name)])
     on_turn = [o.name for o in players if o.name.endswith(', ходит')]
     check(on_turn == ['Один: 0, ходит'], f'player labels read {[o.name for o in players]}')
+    bars = [o.name for o in s.find_all(s.frame, pyatspi.ROLE_PROGRESS_BAR) if s.showing(o)]
+    check(bars[:2] == ['Один, найдено пар', 'Два, найдено пар'], f'the players\' bars are called {bars}')
     print('ok - hidden status labels are not showing; the player on turn is named')
 
     # Open two cards at a time until they differ; then Backspace passes the turn.
@@ -481,7 +524,11 @@ def scenario_two_players(s, col):
             on_turn = [o.name for o in players if o.name.endswith(', ходит')]
             check(on_turn == ['Два: 0, ходит'], f'after the turn passed the player labels read '
                   f'{[o.name for o in players]}')
-            print('ok - the change of turn is heard')
+            mark = s.heard.mark()
+            s.key('F4')
+            s.wait_for('the players\' status on F4', lambda: [
+                a for a in s.heard.announcements_since(mark) if a == 'Один: 0. Два: 0. Ходит Два'])
+            print('ok - the change of turn is heard, and F4 says the players\' pairs and whose turn it is')
             return
         turn_back(s, [(col + 1, 2, 'убрана'), (col, 2, 'убрана')])
         move_frame(s, 'Right', col + 2, 2)
@@ -508,6 +555,7 @@ def main():
         s.start()
         col = scenario_cards(s)
         col = scenario_quick_keys(s, col)
+        scenario_status_and_show_all(s)
         scenario_statistics_and_table(s)
         scenario_help(s)
         scenario_two_players(s, col)
