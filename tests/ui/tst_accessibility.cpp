@@ -62,6 +62,7 @@ private slots:
     void everyFieldAnswersEveryPiece();
     void returnPressesTheFocusedButton_data();
     void returnPressesTheFocusedButton();
+    void resultsAreSaidWinnerFirst();
 
 private:
     std::unique_ptr<Program> program;
@@ -138,6 +139,16 @@ void AccessibilityTest::tablesReadAsRows() {
     table->FormActivate();
     QCOMPARE(accessibleName(table->findChild<QLabel *>("o2")),
              QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289"));
+    // The red mark of a new place is said with its row.
+    table->markPlace(2);
+    table->FormActivate();
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("o2")),
+             QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289, новое место"));
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("o1")),
+             QStringLiteral("1) Нет имени, ходы: 0, время: 0, очки: 0"));
+    table->markPlace(0);
+    table->FormActivate();
+    QVERIFY(!accessibleName(table->findChild<QLabel *>("o2")).contains(QStringLiteral("новое место")));
 
     ui::TMultiEndForm *results = program->MultiEndForm;
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
@@ -383,6 +394,23 @@ void AccessibilityTest::returnPressesTheFocusedButton() {
     ok->setFocus(Qt::TabFocusReason);
     QTest::keyClick(ok, Qt::Key_Return);
     QTRY_VERIFY(!w->isVisible());
+}
+
+void AccessibilityTest::resultsAreSaidWinnerFirst() {
+    ui::TMultiEndForm *results = program->MultiEndForm;
+    results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
+    QCOMPARE(results->rankingText(),
+             QStringLiteral("Игра окончена! Конечные результаты: 1) Два, пары: 12. 2) Один, пары: 3"));
+    results->show();
+    results->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    auto *names = results->findChild<QListWidget *>("NameList");
+    QCOMPARE(names->currentRow(), -1); // nothing chosen while OK has the focus
+    // A reader moving into the list starts at the winner, and nothing gets selected.
+    names->setFocus(Qt::TabFocusReason);
+    QCOMPARE(names->currentRow(), 0);
+    QVERIFY(names->selectedItems().isEmpty());
+    results->close();
 }
 
 QTEST_MAIN(AccessibilityTest)
