@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/fieldaccessible.h"
 
+#include "ui/widgets/statictext.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -490,10 +492,41 @@ void MemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
     memo()->ensureCursorVisible();
 }
 
+namespace {
+
+// The static texts: one that takes the focus is the about window's address, which opens the mail
+// program: a link to readers, not a label.
+class StaticTextAccessible : public QAccessibleWidget {
+public:
+    explicit StaticTextAccessible(StaticText *t) : QAccessibleWidget(t, QAccessible::StaticText) {}
+    QAccessible::Role role() const override {
+        return widget()->focusPolicy() & Qt::TabFocus ? QAccessible::Link : QAccessible::StaticText;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<StaticText *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.linked = role() == QAccessible::Link;
+        return s;
+    }
+};
+
+QAccessibleInterface *staticTextFactory(const QString &, QObject *object) {
+    if (auto *t = qobject_cast<StaticText *>(object))
+        return new StaticTextAccessible(t);
+    return nullptr;
+}
+
+} // namespace
+
 void installAccessibleDescriptions() {
     static const bool installed = (QAccessible::installFactory(&FieldAccessible::factory),
                                    QAccessible::installFactory(&NumberFieldAccessible::factory),
-                                   QAccessible::installFactory(&MemoAccessible::factory), true);
+                                   QAccessible::installFactory(&MemoAccessible::factory),
+                                   QAccessible::installFactory(&staticTextFactory), true);
     Q_UNUSED(installed);
 }
 

@@ -467,6 +467,25 @@ def scenario_help(s):
           'line by line with the caret')
 
 
+def scenario_about(s):
+    """The about window says its name, version, author and address as it opens; the address is a link."""
+    menu_path(s, 'F10', [('Помощь', 'Right'), ('О программе...', 'Down')])
+    mark = s.heard.mark()
+    s.key('Return')
+    about = s.wait_for('the about window', lambda: s.dialog('О программе Zapomnik'))
+    said = s.wait_for('the about window\'s texts to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith('Zapomnik. версия ')])[-1]
+    link = s.find(about, pyatspi.ROLE_LINK)
+    check(link and link.name and link.name in said and 'Автор: ' in said and 'E-mail: ' in said,
+          f'the about window says {said!r}; its link is {link.name if link else None!r}')
+    mark = s.heard.mark()
+    s.key('Tab')
+    s.wait_for('the focus on the link', lambda: (pyatspi.ROLE_LINK, link.name) in s.heard.focus_since(mark))
+    s.key('Escape')
+    s.wait_for('the about window to close', lambda: not s.dialog('О программе Zapomnik'))
+    print(f'ok - the about window says {said!r}; its address is a link')
+
+
 def scenario_two_players(s, col):
     """The names window's fields, the hidden single-player status and the change of turn."""
     menu_path(s, 'F10', [('Звук', 'Right'), ('Игроки', 'Down'), ('Один', 'Right'), ('Два', 'Down')])
@@ -558,6 +577,7 @@ def main():
         scenario_status_and_show_all(s)
         scenario_statistics_and_table(s)
         scenario_help(s)
+        scenario_about(s)
         scenario_two_players(s, col)
         scenario_title(s)
     except Failure as f:

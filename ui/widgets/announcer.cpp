@@ -40,6 +40,7 @@ NoticeArea::NoticeArea(QWidget *parent) : QWidget(installingFactory(parent)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0);
+    show(); // with its window, also one already on the screen
 }
 
 Announcer::Announcer(QWidget *parent) : QObject(parent) {
