@@ -6,7 +6,6 @@
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,8 +52,6 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 
     nameList_ = resultList(this, "NameList", QRect(2, 40, 129, 61));
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
-    for (QListWidget *list : {nameList_, scoreList_})
-        list->installEventFilter(this);
     nameList_->setAccessibleName(QStringLiteral("Игрок"));
     scoreList_->setAccessibleName(QStringLiteral("Пары"));
 
@@ -74,15 +71,6 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
         rows << QStringLiteral("%1) %2").arg(rows.size() + 1).arg(wholeRow);
     }
     rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + rows.join(QStringLiteral(". "));
-}
-
-// A list that gets the focus starts at the winner's line, which a reader then says, still unselected.
-bool TMultiEndForm::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::FocusIn)
-        if (auto *list = qobject_cast<QListWidget *>(watched);
-            list && list->currentRow() < 0 && list->count() > 0)
-            list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    return QDialog::eventFilter(watched, event);
 }
 
 void TMultiEndForm::BitBtn1Click() {

@@ -554,6 +554,35 @@ def scenario_two_players(s, col):
     raise Failure('three pairs in a row: could not see the turn pass')
 
 
+def scenario_game_to_the_end(s):
+    """The rest of the two-player game: the last card is said before the results, which are said too."""
+    from playthrough import Player  # the same player as in the long playthrough
+    p = Player(s)
+    for i in range(50):
+        if s.board.getChildAtIndex(i).name.endswith('убрана'):
+            p.gone.add((i % 10, i // 10))
+    framed = [n for r, n in s.heard.focus_since(0) if r == pyatspi.ROLE_LIST_ITEM][-1]
+    m = CELL.match(framed)
+    p.frame = (int(m.group(1)) - 1, int(m.group(2)) - 1)
+    while True:
+        mark_last = s.heard.mark()
+        if not p.move():
+            break
+    s.wait_for('the results window', lambda: s.dialog('Конец игры'), 20)
+    results = s.dialog('Конец игры')
+    # The second card of the last pair, opened by the last key.
+    prefix = cell_name(p.frame[0] + 1, p.frame[1] + 1, 'открыта: ')
+    last = [a for a in s.heard.announcements_since(mark_last) if a.startswith(prefix)]
+    check(last, f'the last card was not said; heard {s.heard.announcements_since(mark_last)}')
+    said = s.wait_for('the results to be said', lambda: [
+        a for a in s.heard.announcements_since(mark_last) if a.startswith('Игра окончена! Конечные результаты: 1) ')])
+    rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
+    check(rows and said[-1].endswith(f'1) {rows[0]}. 2) {rows[1]}'), f'the results say {said[-1]!r}; the list {rows}')
+    s.key('Return')
+    s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
+    print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}')
+
+
 def scenario_title(s):
     """The window is called Zapomnik over a whole cycle of the caption's animation."""
     if s.first_sample is None:
@@ -579,6 +608,7 @@ def main():
         scenario_help(s)
         scenario_about(s)
         scenario_two_players(s, col)
+        scenario_game_to_the_end(s)
         scenario_title(s)
     except Failure as f:
         print(f'FAIL - {f}', file=sys.stderr)

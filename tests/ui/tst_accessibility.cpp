@@ -401,16 +401,6 @@ void AccessibilityTest::resultsAreSaidWinnerFirst() {
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
     QCOMPARE(results->rankingText(),
              QStringLiteral("Игра окончена! Конечные результаты: 1) Два, пары: 12. 2) Один, пары: 3"));
-    results->show();
-    results->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(results));
-    auto *names = results->findChild<QListWidget *>("NameList");
-    QCOMPARE(names->currentRow(), -1); // nothing chosen while OK has the focus
-    // A reader moving into the list starts at the winner, and nothing gets selected.
-    names->setFocus(Qt::TabFocusReason);
-    QCOMPARE(names->currentRow(), 0);
-    QVERIFY(names->selectedItems().isEmpty());
-    results->close();
 }
 
 QTEST_MAIN(AccessibilityTest)
