@@ -334,6 +334,7 @@ void AccessibilityTest::everyFieldAnswersEveryPiece() {
     for (QWidget *window :
          std::initializer_list<QWidget *>{program->NamesForm, program->Records->bpInsForm(),
                                           program->Records->wwInsForm(), program->Records->statForm()}) {
+        ui::buildContentsNow(window); // some windows make their controls at their first showing
         QList<QWidget *> all;
         for (QLineEdit *e : window->findChildren<QLineEdit *>())
             if (!qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
