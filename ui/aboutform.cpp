@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/aboutform.h"
 
+#include "ui/widgets/announcer.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/glowbutton.h"
 #include "ui/widgets/starfield.h"
@@ -10,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTimer>
 
 namespace ui {
 
@@ -82,6 +84,7 @@ void TForm1::buildContents() {
     connect(JvStarfield1, &Starfield::mouseMoved, this, &TForm1::JvStarfield1MouseMove);
     connect(JvStaticText5, &StaticText::mouseMoved, this, &TForm1::JvStaticText5MouseMove);
     connect(JvStaticText5, &StaticText::clicked, this, &TForm1::JvStaticText5Click);
+    announcer_ = new Announcer(this);
     connect(AdvGlowButton1, &GlowButton::clicked, this, &TForm1::AdvGlowButton1Click);
 
     // The keyboard reaches the address too: Tab after OK, Enter or Space opens it, and while it has the
@@ -108,6 +111,13 @@ void TForm1::showEvent(QShowEvent *event) {
         JvStarfield1MouseMove();
     AdvGlowButton1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
+    // A reader says only the longer texts of a window as it opens; the name, version and address too.
+    QTimer::singleShot(300, announcer_, [this] {
+        if (isVisible())
+            announcer_->say(QStringList{JvStaticText1->text(), JvStaticText2->text(), JvStaticText3->text(),
+                                        JvStaticText4->text() + QLatin1Char(' ') + JvStaticText5->text()}
+                                .join(QStringLiteral(". ")));
+    });
 }
 
 void TForm1::JvStaticText5MouseMove() {

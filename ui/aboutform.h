@@ -14,6 +14,8 @@ class Starfield;
 class StaticText;
 
 // The about window: the product name, the version and the contact address over a moving starfield.
+class Announcer;
+
 class TForm1 : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ private:
     StaticText *JvStaticText4 = nullptr;
     StaticText *JvStaticText5 = nullptr;
     GlowButton *AdvGlowButton1 = nullptr;
+    Announcer *announcer_ = nullptr; // says the window's texts as it opens
     LinkOpener opener_;
 };
 

@@ -104,6 +104,7 @@ void TBPForm::setPlaceColour(int index, const QColor &colour) {
 }
 
 void TBPForm::markPlace(int place) {
+    marked_ = place;
     const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
     for (int i = 0; i < 5; ++i)
         setPlaceColour(i, buttonText);
@@ -135,10 +136,12 @@ void TBPForm::FormActivate() {
         setRightAligned(times_[i], settings_.topSeconds[i], 257);
         setRightAligned(scores_[i], settings_.topScores[i], 317);
         // A reader goes through the labels one by one; the place label reads out its whole row.
+        // The red mark of the new place, in words.
         places_[i]->setAccessibleName(QStringLiteral("%1) %2, ходы: %3, время: %4, очки: %5")
                                           .arg(i + 1)
                                           .arg(settings_.topNames[i], settings_.topShots[i],
-                                               settings_.topSeconds[i], settings_.topScores[i]));
+                                               settings_.topSeconds[i], settings_.topScores[i]) +
+                                      (marked_ == i + 1 ? QStringLiteral(", новое место") : QString()));
     }
 }
 

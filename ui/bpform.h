@@ -36,6 +36,7 @@ private:
     QFrame *panel_;
     QLabel *wowUpper_, *wowLower_;
     std::array<QLabel *, 5> places_{}, names_{}, shots_{}, times_{}, scores_{};
+    int marked_ = 0; // the place in red, 0 for none
 };
 
 } // namespace ui

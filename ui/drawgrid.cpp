@@ -17,6 +17,8 @@ namespace ui {
 
 namespace {
 
+const QString GivenUp = QStringLiteral("Все карты открыты, игра остановлена. Новая игра - F2");
+
 static_assert(facelist::Count == game::Game::FaceCount, "one name per card face");
 
 void installAccessibility() {
@@ -124,7 +126,19 @@ void DrawGrid::keyPressEvent(QKeyEvent *event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    // A given-up game takes no keys; the player hears why instead of nothing. F3 arrives here because
+    // the pause command is off then.
+    if (game_.ShowingAll &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Backspace || event->key() == Qt::Key_F3)) {
+        say(GivenUp);
+        event->accept();
+        return;
+    }
     switch (event->key()) {
+    case Qt::Key_F4:
+        sayStatus();
+        break;
     case Qt::Key_Left:
         moveFrame(-1, 0);
         break;
@@ -219,14 +233,29 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     QStringList parts;
     const int framed = frameShown_ ? accessibleIndex(frame_.col, frame_.row) : -1;
     // A paused board shows only backs: the pause is said, and on resuming the framed card again.
-    if (game_.Paused != toldPaused_) {
+    if (newGame_) {
+        newGame_ = false;
         toldPaused_ = game_.Paused;
-        parts << (game_.Paused ? QStringLiteral("Пауза") : (framed >= 0 ? told_[framed] : QString()));
+        toldShowingAll_ = game_.ShowingAll;
+        parts << QStringLiteral("Новая игра");
+        if (framed >= 0)
+            parts << told_[framed];
+    } else if (game_.ShowingAll && !toldShowingAll_) {
+        toldShowingAll_ = true;
+        parts << GivenUp;
+    } else if (game_.Paused != toldPaused_) {
+        toldPaused_ = game_.Paused;
+        // The pause says how to go on, as its panel does.
+        if (game_.Paused)
+            parts << QStringLiteral("Пауза - Нажмите F3");
+        else
+            parts << QStringLiteral("Игра продолжается") << (framed >= 0 ? told_[framed] : QString());
     } else if (changedCells.contains(framed)) {
         parts << told_[framed];
     }
     // A move changes one or two cells and both are told; a deal, show all or pause changes many,
     // of which only the framed cell is worth saying.
+    toldShowingAll_ = game_.ShowingAll;
     if (changedCells.size() <= 2 && !game_.Paused)
         for (int i : changedCells)
             if (i != framed)
@@ -250,6 +279,40 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     toldTurn_ = turn;
     parts.removeAll(QString());
     return parts.join(QStringLiteral(". "));
+}
+
+} // namespace ui
+
+namespace ui {
+
+QString DrawGrid::statusSummary() const {
+    const game::Status &s = game_.status();
+    QStringList parts;
+    if (game_.PlayerCount == 1) {
+        parts << s.timeText << s.shotsText << s.scoreText << s.imaginesText;
+    } else {
+        for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+            parts << s.playerText[p];
+        const int turn = s.highlightedPlayer;
+        if (turn >= 1 && turn <= 4) {
+            const QString name = game_.Names[turn - 1];
+            parts << QStringLiteral("Ходит ") +
+                         (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
+        }
+    }
+    if (game_.ShowingAll)
+        parts << GivenUp;
+    else if (game_.Paused)
+        parts << QStringLiteral("Пауза - Нажмите F3");
+    return parts.join(QStringLiteral(". "));
+}
+
+void DrawGrid::sayStatus() {
+    say(statusSummary());
+}
+
+void DrawGrid::say(const QString &text) {
+    announcer_->say(text);
 }
 
 } // namespace ui

@@ -50,6 +50,16 @@ public:
     static QString faceName(int face);
     // What assistive technology reads for a cell: where it is and what lies there, in Russian.
     QString cellDescription(int col, int row) const;
+    // The status a screen reader user asks for with F4: the time, moves, score and pairs, or each
+    // player's pairs and whose turn it is, and whether the game is paused or given up.
+    QString statusSummary() const;
+    // Has the status said aloud.
+    void sayStatus();
+    // The next report begins by saying that a new game began.
+    void newGameComing() { newGame_ = true; }
+    // Says `text` to a screen reader.
+    void say(const QString &text);
+
     // Order of the cells for assistive technology: row by row, left to right.
     static int accessibleIndex(int col, int row) { return row * game::Game::Columns + col; }
     static game::Cell accessibleCell(int index) {
@@ -69,9 +79,13 @@ private:
     void releaseOnFrame(game::MouseButton button);
     // Tells assistive technology that the framed cell got the focus.
     void notifyFramedCell(QAccessible::Event event);
+
+public:
     // Tells assistive technology of every cell whose description changed since it was last told, and
     // has what the change did said aloud: the cards turned, the pairs found, the player on turn.
     void reportChanges();
+
+private:
     QString changeSummary(const QList<int> &changedCells);
 
     const game::Game &game_;
@@ -82,6 +96,8 @@ private:
     std::array<QString, game::Game::CellCount> told_{};
     int toldTurn_ = 0;
     bool toldPaused_ = false;
+    bool toldShowingAll_ = false;
+    bool newGame_ = false;
     std::array<QString, 5> toldCounts_{}; // the pairs found: the single-player count, then each player's
     Announcer *announcer_ = nullptr;
 };

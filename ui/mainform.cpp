@@ -211,6 +211,7 @@ void TMainForm::buildLayout() {
     header->setGeometry(2, 2, 181, 37);
 
     ProgBar = progressBar(client, "ProgBar", QRect(338, 310, 203, 16));
+    ProgBar->setAccessibleName(QStringLiteral("Найдено пар"));
 
     MultiPanel = new QFrame(client);
     MultiPanel->setObjectName(QStringLiteral("MultiPanel"));
@@ -322,6 +323,11 @@ void TMainForm::statusChanged() {
         setBackground(lbPlayer[p], s.highlightedPlayer == p + 1 ? Yellow : buttonFace());
         markTurn(lbPlayer[p], s.highlightedPlayer == p + 1);
         ProgBarN[p]->setValue(s.playerProgress[p]);
+        // Whose bar it is, in words; the label before it names the player.
+        const QString barName =
+            game_.Names[p].isEmpty() ? QStringLiteral("Игрок %1").arg(p + 1) : game_.Names[p];
+        if (ProgBarN[p]->accessibleName() != barName + QStringLiteral(", найдено пар"))
+            ProgBarN[p]->setAccessibleName(barName + QStringLiteral(", найдено пар"));
     }
     MultiPanel->setVisible(game_.PlayerCount > 1);
     // The player panel covers the single-player status; hidden, it is not read out as if shown.
@@ -339,6 +345,7 @@ void TMainForm::statusChanged() {
 }
 
 void TMainForm::New1Click() {
+    DrawGrid1->newGameComing();
     game_.New1Click();
 }
 
@@ -394,6 +401,7 @@ void TMainForm::playerCountChosen(QAction *item) {
         return;
     playerItems[chosen - 1]->setChecked(true);
     game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
+    DrawGrid1->newGameComing();
     game_.New1Click();
 }
 

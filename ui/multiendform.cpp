@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/multiendform.h"
 
+#include "ui/widgets/announcer.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 
@@ -53,6 +55,7 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     nameList_->setAccessibleName(QStringLiteral("Игрок"));
     scoreList_->setAccessibleName(QStringLiteral("Пары"));
 
+    announcer_ = new Announcer(this);
     ok_ = okButton(this, QPoint(127, 115));
     connect(ok_, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
@@ -60,11 +63,14 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 void TMultiEndForm::setResults(const game::Ranking &ranking) {
     nameList_->clear();
     scoreList_->clear();
+    QStringList rows;
     for (const game::RankEntry &e : ranking) {
         const QString wholeRow = e.name + QStringLiteral(", пары: ") + QString::number(e.pairs);
         addLine(nameList_, e.name, wholeRow);
         addLine(scoreList_, QString::number(e.pairs), wholeRow);
+        rows << QStringLiteral("%1) %2").arg(rows.size() + 1).arg(wholeRow);
     }
+    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + rows.join(QStringLiteral(". "));
 }
 
 void TMultiEndForm::BitBtn1Click() {
@@ -79,6 +85,11 @@ void TMultiEndForm::showEvent(QShowEvent *e) {
     }
     ok_->setFocus();
     QDialog::showEvent(e);
+    // After the reader has said the window and its focused button.
+    QTimer::singleShot(300, announcer_, [this] {
+        if (isVisible())
+            announcer_->say(rankingText_);
+    });
 }
 
 } // namespace ui

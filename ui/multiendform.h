@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace ui {
 
+class Announcer;
+
 // The results of a multi-player game: the players' names and pairs, from the most pairs to the fewest.
 class TMultiEndForm : public QDialog {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
 
     // Replaces the lines of NameList and ScoreList with the ranking's entries, in the ranking's order.
     void setResults(const game::Ranking &ranking);
+    // What a screen reader says as the window opens: the ranking, the winner first.
+    QString rankingText() const { return rankingText_; }
 
 public slots:
     void BitBtn1Click();
@@ -29,6 +33,8 @@ private:
     QListWidget *nameList_ = nullptr;
     QListWidget *scoreList_ = nullptr;
     QPushButton *ok_ = nullptr;
+    Announcer *announcer_ = nullptr;
+    QString rankingText_;
 };
 
 } // namespace ui

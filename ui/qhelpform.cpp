@@ -114,6 +114,8 @@ QTextEdit *makeMemo(QWidget *page, const PageLayout &layout) {
     memo->setGeometry(layout.memoBox);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setReadOnly(true);
+    // Nothing to edit, but a caret that the keys move, so that a screen reader can read line by line.
+    memo->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     memo->setAcceptRichText(false);
     // One row per line, never wrapped: the rows are the text's own.
     memo->setLineWrapMode(QTextEdit::NoWrap);

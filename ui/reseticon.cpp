@@ -38,7 +38,8 @@ QPushButton *resetButton(QWidget *parent, const QString &caption, QRect geometry
     reset->setObjectName(QStringLiteral("BitBtn2"));
     reset->setGeometry(geometry);
     reset->setIconSize(QSize(17, 17));
-    reset->setAutoDefault(false);
+    // Return presses it while it has the focus, as in every dialog; elsewhere OK keeps the default.
+    reset->setAutoDefault(true);
     return reset;
 }
 

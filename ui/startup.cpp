@@ -5,6 +5,7 @@
 #include "ui/bpform.h"
 #include "ui/bpinsform.h"
 #include "ui/drawgrid.h"
+#include "ui/fieldaccessible.h"
 #include "ui/mainform.h"
 #include "ui/multiendform.h"
 #include "ui/namesform.h"
@@ -104,6 +105,8 @@ void Program::play(game::Sound sound) {
 }
 
 void Program::showGameOver(const QString &message) {
+    // The last card turned is told before the box takes the reader's attention.
+    MainForm->board()->reportChanges();
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, MainForm);
     box.exec();
 }
@@ -122,12 +125,14 @@ void Program::askPlayerNames(game::PlayerNames &names) {
 }
 
 void Program::showResults(const game::Ranking &ranking) {
+    MainForm->board()->reportChanges();
     MultiEndForm->setResults(ranking);
     MultiEndForm->exec();
 }
 
 void initApplication(QApplication &app) {
     initResources();
+    installAccessibleDescriptions(); // before any window asks for one
     // The application's title names the taskbar button and plain message boxes. It is the
     // application name rather than the display name, which some platforms append to every caption.
     QApplication::setApplicationName(QStringLiteral("Zapomnik"));

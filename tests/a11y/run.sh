@@ -3,12 +3,21 @@
 # Plays the game through the desktop's accessibility bus, as a screen reader does, and checks what a
 # reader hears: the game runs on its own Xvfb under openbox, with a private session bus and settings
 # folder. Usage: tests/a11y/run.sh <build folder> [other check in this folder, with its arguments]
-# With ORCA_LOG set, the screen reader Orca runs alongside and writes what it would say to that file.
+# With ORCA_LOG set, the screen reader Orca runs alongside and writes what it says to that file; it
+# speaks through a private sound server with a null sink, and it runs in a process namespace of its
+# own, so that it neither meets nor ends another Orca of the same user. Nothing outside this run is
+# stopped: only what the run started.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
 . "$here/../../scripts/x-session.sh"
 install_missing xvfb xauth x11-utils openbox xdotool dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+if [ -n "${ORCA_LOG:-}" ]; then
+    install_missing orca speech-dispatcher speech-dispatcher-espeak-ng pulseaudio util-linux
+    command -v orca >/dev/null || { echo "ORCA_LOG is set, but Orca could not be installed" >&2; exit 1; }
+    ORCA_LOG=$(realpath -m "$ORCA_LOG")
+    : >"$ORCA_LOG" || { echo "cannot write Orca's log $ORCA_LOG" >&2; exit 1; }
+fi
 build=$(cd "${1:?usage: $0 <build folder> [check.py args...]}" && pwd)
 shift
 check=("${@:-screenreader.py}")
@@ -16,7 +25,12 @@ program="$build/tests/zapomnik_quickstart"
 [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
 
 work=$(mktemp -d)
+pulse_pid=
 cleanup() {
+    if [ -n "$pulse_pid" ]; then
+        kill "$pulse_pid" 2>/dev/null || true
+        wait "$pulse_pid" 2>/dev/null || true
+    fi
     stop_x_session
     rm -rf "$work"
 }
@@ -27,18 +41,64 @@ start_x_session 1024x768 "$work"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+# The checks' own modules are read, never compiled into the source tree.
+export PYTHONDONTWRITEBYTECODE=1
+
+if [ -n "${ORCA_LOG:-}" ]; then
+    # Without a sound server speech-dispatcher blocks, and Orca with it.
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/runtime/pulse-native" \
+        --load=module-null-sink --log-level=error >"$work/pulse.log" 2>&1 &
+    pulse_pid=$!
+    for _ in $(seq 200); do [ -S "$work/runtime/pulse-native" ] && break; sleep 0.05; done
+    if [ ! -S "$work/runtime/pulse-native" ]; then
+        cat "$work/pulse.log" >&2
+        echo "the private sound server for Orca did not start" >&2
+        exit 1
+    fi
+    # Orca refuses to run beside another Orca of the same user anywhere on the machine (and with
+    # --replace would end it): in a process namespace of its own it sees only itself.
+    orca_alone=()
+    if unshare --pid --fork --mount-proc --kill-child true 2>/dev/null; then
+        orca_alone=(unshare --pid --fork --mount-proc --kill-child)
+    elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+        echo "another Orca of this user is running, and this machine gives no private process namespace" \
+            "(unshare) to run ours beside it; we do not stop it" >&2
+        exit 1
+    fi
+    export ORCA_LAUNCH="${orca_alone[*]}" PULSE_FOR_ORCA="unix:$work/runtime/pulse-native"
+fi
+
 # The bus daemons' start-up chatter is left out; what the check prints is kept.
 in_session='
     if [ -n "${ORCA_LOG:-}" ]; then
-        orca --replace --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
+        PULSE_SERVER=$PULSE_FOR_ORCA $ORCA_LAUNCH orca --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
         orca_pid=$!
-        sleep 5
+        # Ready once it has spoken its first words.
+        for _ in $(seq 300); do
+            grep -q "SPEECH OUTPUT" "$ORCA_LOG" 2>/dev/null && break
+            kill -0 "$orca_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if ! grep -q "SPEECH OUTPUT" "$ORCA_LOG" 2>/dev/null; then
+            echo "Orca did not start speaking; its output:" >&2
+            cat "$ORCA_LOG.out" >&2
+            kill -KILL "$orca_pid" 2>/dev/null
+            exit 1
+        fi
     fi
     check=$1; shift
     rc=0
     /usr/bin/python3 "$check" "$@" || rc=$?
-    [ -z "${orca_pid:-}" ] || kill "$orca_pid"
+    if [ -n "${orca_pid:-}" ]; then
+        # Orca itself, under the namespace starter if there is one (which passes no signal on).
+        orca=$(pgrep -P "$orca_pid" -x orca || echo "$orca_pid")
+        kill "$orca" 2>/dev/null
+        for _ in $(seq 50); do kill -0 "$orca" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$orca" 2>/dev/null
+        wait "$orca_pid" 2>/dev/null
+    fi
     exit $rc'
-timeout "${A11Y_TIMEOUT:-180}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
-    2> >(grep -v -E 'Failed to set fd limit|Activating service|Successfully activated' >&2) |
+timeout "${A11Y_TIMEOUT:-360}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
+    2> >(grep --line-buffered -v -E 'Failed to set fd limit|Activating service|Successfully activated' >&2) |
     sed -u -e 's/SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry//' -e '/^$/d'

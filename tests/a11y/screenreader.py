@@ -12,7 +12,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 APP = 'Zapomnik'
 TITLE_CYCLE = 36 * 0.2  # grow 8 steps, blink 20, shrink 8, at 200 ms each
@@ -30,7 +30,7 @@ class Heard:
     def __init__(self):
         self.events = []
         for kind in ('object:property-change:accessible-name', 'object:state-changed:showing',
-                     'object:state-changed:focused', 'window:activate'):
+                     'object:state-changed:focused', 'window:activate', 'object:text-caret-moved'):
             pyatspi.Registry.registerEventListener(self._on, kind)
 
     def _on(self, ev):
@@ -59,6 +59,10 @@ class Heard:
     def focus_since(self, mark):
         return [(role, name) for kind, role, name, on, _ in self.since(mark)
                 if kind == 'object:state-changed:focused' and on]
+
+    def carets_since(self, mark):
+        return [(name, offset) for kind, role, name, offset, _ in self.since(mark)
+                if kind == 'object:text-caret-moved']
 
     def tail(self, n=25):
         return '\n'.join(f'    {k} {r.value_nick} {name!r} {d}' for k, r, name, d, _ in self.events[-n:])
@@ -179,6 +183,71 @@ def check(condition, message):
         raise Failure(message)
 
 
+BOUNDARIES = [(getattr(pyatspi, n), n) for n in (
+    'TEXT_BOUNDARY_CHAR', 'TEXT_BOUNDARY_WORD_START', 'TEXT_BOUNDARY_WORD_END', 'TEXT_BOUNDARY_SENTENCE_START',
+    'TEXT_BOUNDARY_SENTENCE_END', 'TEXT_BOUNDARY_LINE_START', 'TEXT_BOUNDARY_LINE_END')]
+
+
+class Bus:
+    """Calls over the accessibility bus with a time limit of our own: a reader's library waits on."""
+
+    def __init__(self, limit_ms=3000):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        address = session.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus', 'GetAddress', None,
+                                    GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        self.limit_ms = limit_ms
+
+    def call(self, o, interface, method, signature, args, reply):
+        return self.connection.call_sync(
+            o.app.bus_name, o.path, 'org.a11y.atspi.' + interface, method,
+            GLib.Variant(signature, args) if signature else None, GLib.VariantType(reply),
+            Gio.DBusCallFlags.NONE, self.limit_ms, None).unpack()
+
+
+def texts_answer(s, root, where, long_text_sample=80):
+    """Every text under `root` answers a reader's request for every kind of piece at every offset at once.
+
+    A request that hangs the game fails at the time limit; afterwards the game must still answer. Long
+    texts are asked at their first and last offsets and around each line's ends."""
+    bus = Bus()
+    objects = pyatspi.findAllDescendants(root, lambda o: o is not None and 'Text' in pyatspi.listInterfaces(o))
+    check(objects, f'no text in {where}')
+    asked = 0
+    for o in objects:
+        what = f'{o.getRoleName()} {o.name!r} in {where}'
+        whole = bus.call(o, 'Text', 'GetText', '(ii)', (0, -1), '(s)')[0]
+        length = o.queryText().characterCount
+        check(len(whole) == length, f'{what} gives {len(whole)} characters of {length}: {whole!r}')
+        if length <= 2 * long_text_sample:
+            offsets = range(-1, length + 2)
+        else:
+            ends = {i for i, ch in enumerate(whole) if ch == '\n'}
+            offsets = sorted({-1, length - 1, length, length + 1} | set(range(long_text_sample)) |
+                             {k for i in ends for k in (i, i + 1) if k <= length})
+        for offset in offsets:
+            for boundary, bname in BOUNDARIES:
+                for call in ('GetTextAtOffset', 'GetTextBeforeOffset', 'GetTextAfterOffset'):
+                    try:
+                        piece, start, end = bus.call(o, 'Text', call, '(iu)', (offset, boundary), '(sii)')
+                    except GLib.Error as e:
+                        raise Failure(f'{call}({offset}, {bname}) of {what} ({whole[:40]!r}, {length} '
+                                      f'characters) did not answer: {e.message}')
+                    asked += 1
+                    if 0 <= start <= end <= length:
+                        check(piece == whole[start:end], f'{call}({offset}, {bname}) of {what} gave '
+                              f'{piece!r} for {start}..{end} of {whole!r}')
+                    if (call == 'GetTextAtOffset' and offset == length and length and
+                            boundary != pyatspi.TEXT_BOUNDARY_CHAR):
+                        check(piece and end == length, f'at the end of {whole[-40:]!r} ({what}) {bname} gives '
+                              f'{piece!r} at {start}..{end}')
+    # The game still answers.
+    check(bus.call(root, 'Accessible', 'GetRoleName', None, None, '(s)'), f'no answer after {where}')
+    return len(objects), asked
+
+
 def cell_name(col, row, state):
     return f'Карта {col}, ряд {row}: {state}'
 
@@ -248,18 +317,21 @@ def scenario_cards(s):
     # F3 pauses: the board shows only backs, which is said, and resuming says the framed card again.
     mark = s.heard.mark()
     s.key('F3')
-    s.wait_for('the pause to be said', lambda: 'Пауза' in s.heard.announcements_since(mark))
+    s.wait_for('the pause to be said with how to go on', lambda: 'Пауза - Нажмите F3' in s.heard.announcements_since(mark))
     framed = s.board.getChildAtIndex(col - 1)
     check(framed.name == cell_name(col, 1, 'рубашкой вверх'), f'a paused board tells {framed.name!r}')
     mark = s.heard.mark()
     s.key('F3')
-    s.wait_for('the framed card to be said on resuming', lambda: [
-        a for a in s.heard.announcements_since(mark) if a.startswith(cell_name(col, 1, 'открыта: ' + again))])
+    s.wait_for('the resuming and the framed card to be said', lambda: [
+        a for a in s.heard.announcements_since(mark)
+        if a.startswith('Игра продолжается. ' + cell_name(col, 1, 'открыта: ' + again))])
     mark = s.heard.mark()
     s.key('F2')
     s.wait_for('the open card to be renamed face down after F2', lambda: (
         pyatspi.ROLE_LIST_ITEM, cell_name(col, 1, 'рубашкой вверх')) in s.heard.names_since(mark))
-    print('ok - the pause and the resuming are said; a new deal renames the open card face down')
+    s.wait_for('the new game to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a == 'Новая игра. ' + cell_name(col, 1, 'рубашкой вверх')])
+    print('ok - the pause says how to go on, the resuming is said; a new deal is said and renames the open card')
     return col
 
 
@@ -274,7 +346,44 @@ def scenario_quick_keys(s, col):
           cell_name(col, 1, '') in said[2] and cell_name(col + 1, 1, '') in said[2] and 'открыта' not in said[2],
           f'the notices read {said}')
     print('ok - quick keys: every notice keeps its own news')
+    # Said as a status bar's messages are, not each called a notification.
+    notices = s.find_all(s.frame, pyatspi.ROLE_NOTIFICATION)
+    check(notices and all(pyatspi.findAncestor(n, lambda o: o.getRole() == pyatspi.ROLE_STATUS_BAR)
+                          for n in notices), 'the notices do not lie in a status bar')
     return col + 1
+
+
+def scenario_status_and_show_all(s):
+    """F4 says the status; the bar is named; show all is said, and so is why keys do nothing afterwards."""
+    bar = s.find(s.frame, pyatspi.ROLE_PROGRESS_BAR, match=s.showing)
+    check(bar and bar.name == 'Найдено пар', f'the progress bar is called {bar.name if bar else None!r}')
+    labels = {STATUS_LABEL.match(o.name).group(1): o.name for o in s.find_all(s.frame, pyatspi.ROLE_LABEL)
+              if STATUS_LABEL.match(o.name)}
+    mark = s.heard.mark()
+    s.key('F4')
+    said = s.wait_for('the status on F4', lambda: [a for a in s.heard.announcements_since(mark)
+                                                   if a.startswith('Секунды: ')])[-1]
+    expected = re.compile(r'^Секунды: \d+\. Всего ходов: \d+\. (Очки|Score): \d+\. Найдено: \d+/25$')
+    check(expected.match(said) and labels['Найдено'] in said, f'F4 says {said!r}; the labels read {labels}')
+    print(f'ok - F4 says the status: {said}')
+
+    menu_path(s, 'F10', [('Новая', 'Down'), ('Показать все карты', 'Down')])
+    given_up = 'Все карты открыты, игра остановлена. Новая игра - F2'
+    mark = s.heard.mark()
+    s.key('Return')
+    s.wait_for('show all to be said', lambda: [a for a in s.heard.announcements_since(mark) if a == given_up])
+    s.pump(0.6)
+    for key in ('space', 'BackSpace', 'F3'):
+        mark = s.heard.mark()
+        s.key(key)
+        s.wait_for(f'{key} after show all to say why nothing happens', lambda: [
+            a for a in s.heard.announcements_since(mark) if a == given_up])
+        s.pump(0.6)
+    mark = s.heard.mark()
+    s.key('F2')
+    s.wait_for('the new game after show all', lambda: [a for a in s.heard.announcements_since(mark)
+                                                       if a.startswith('Новая игра')])
+    print('ok - show all is said, and so is why keys do nothing until F2')
 
 
 def menu_path(s, first_key, steps):
@@ -305,6 +414,8 @@ def scenario_statistics_and_table(s):
     names = [o.name for o in spins]
     check(names == ['Сыграно игр', 'Секунд в игре', 'Ходов в игре', 'Очков в игре'],
           f'the statistics fields are named {names}')
+    fields, asked = texts_answer(s, stats, 'the statistics window')
+    print(f'ok - the statistics window\'s {fields} texts answer all {asked} requests for pieces at once')
     s.key('Escape')
     s.wait_for('the statistics window to close', lambda: not s.dialog('Статистика'))
 
@@ -319,6 +430,62 @@ def scenario_statistics_and_table(s):
     print('ok - F10 opens the menu; statistics numbers and the best players rows are named')
 
 
+def scenario_help(s):
+    """F1: every text of the help answers; the rules have a caret that Down and End move, line by line."""
+    mark = s.heard.mark()
+    s.key('F1')
+    help_window = s.wait_for('the help window', lambda: s.dialog('Помощь'))
+    count, asked = texts_answer(s, help_window, 'the help window')
+    memo = None
+    for _ in range(4):
+        mark = s.heard.mark()
+        s.key('Tab')
+        focused = s.wait_for('the focus to move on in the help window', lambda: [
+            (r, src) for k, r, _, on, src in s.heard.since(mark) if k == 'object:state-changed:focused' and on])
+        if focused[-1][0] == pyatspi.ROLE_TEXT:
+            memo = focused[-1][1]
+            break
+    check(memo, f'Tab does not reach the rules\n  last events:\n{s.heard.tail()}')
+    text = memo.queryText()
+    lines = text.getText(0, -1).split('\n')
+    check(text.caretOffset == 0, f'the rules open with the caret at {text.caretOffset}')
+    heard_lines, carets = [], []
+    for key in ('Down', 'Down', 'End', 'Up'):
+        mark = s.heard.mark()
+        s.key(key)
+        moved = s.wait_for(f'the caret to move on {key}', lambda: s.heard.carets_since(mark))
+        check(moved[-1][1] == text.caretOffset, f'the caret moved to {moved[-1][1]}, the text says {text.caretOffset}')
+        carets.append(text.caretOffset)
+        heard_lines.append(text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip('\n'))
+    check(heard_lines == [lines[1], lines[2], lines[2], lines[1]], f'line by line the rules read {heard_lines}, '
+          f'not {lines[1:3]}')
+    check(carets[2] == len(lines[0]) + len(lines[1]) + len(lines[2]) + 2,
+          f'End leaves the caret at {carets[2]}, not at the end of the third line')
+    s.key('Escape')
+    s.wait_for('the help window to close', lambda: not s.dialog('Помощь'))
+    print(f'ok - the help window\'s {count} texts answer all {asked} requests for pieces; its rules are read '
+          'line by line with the caret')
+
+
+def scenario_about(s):
+    """The about window says its name, version, author and address as it opens; the address is a link."""
+    menu_path(s, 'F10', [('Помощь', 'Right'), ('О программе...', 'Down')])
+    mark = s.heard.mark()
+    s.key('Return')
+    about = s.wait_for('the about window', lambda: s.dialog('О программе Zapomnik'))
+    said = s.wait_for('the about window\'s texts to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith('Zapomnik. версия ')])[-1]
+    link = s.find(about, pyatspi.ROLE_LINK)
+    check(link and link.name and link.name in said and 'Автор: ' in said and 'E-mail: ' in said,
+          f'the about window says {said!r}; its link is {link.name if link else None!r}')
+    mark = s.heard.mark()
+    s.key('Tab')
+    s.wait_for('the focus on the link', lambda: (pyatspi.ROLE_LINK, link.name) in s.heard.focus_since(mark))
+    s.key('Escape')
+    s.wait_for('the about window to close', lambda: not s.dialog('О программе Zapomnik'))
+    print(f'ok - the about window says {said!r}; its address is a link')
+
+
 def scenario_two_players(s, col):
     """The names window's fields, the hidden single-player status and the change of turn."""
     menu_path(s, 'F10', [('Звук', 'Right'), ('Игроки', 'Down'), ('Один', 'Right'), ('Два', 'Down')])
@@ -331,12 +498,20 @@ def scenario_two_players(s, col):
     check([f.name for f in fields] == ['Первый игрок', 'Второй игрок', 'Третий игрок', 'Четвертый игрок'],
           f'the names window fields are named {[f.name for f in fields]}')
     print('ok - the names window fields have their labels\' names')
+    count, asked = texts_answer(s, names, 'the names window')
+    mark = s.heard.mark()
+    s.key('Tab')
+    s.wait_for('the focus to move on after the requests', lambda: [
+        n for r, n in s.heard.focus_since(mark) if r == pyatspi.ROLE_TEXT and n == 'Второй игрок'])
+    print(f'ok - the names window\'s {count} texts answer all {asked} requests for pieces at once; the game '
+          'answers keys afterwards')
     mark = s.heard.mark()
     s.key('Return')
     s.wait_for('the names window to close', lambda: not s.dialog('Имена'))
     # The new game is told with the names just confirmed, not with what the panel showed before.
-    s.wait_for('the players and the first turn to be said', lambda: [
-        a for a in s.heard.announcements_since(mark) if a == 'Один: 0. Два: 0. Ходит Один'])
+    s.wait_for('the new game, the players and the first turn to be said', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith('Новая игра. ') and
+        a.endswith('. Один: 0. Два: 0. Ходит Один')])
 
     status = s.wait_for('the single-player status labels', lambda: [
         o for o in s.find_all(s.frame, pyatspi.ROLE_LABEL) if STATUS_LABEL.match(o.name)])
@@ -349,6 +524,8 @@ def scenario_two_players(s, col):
         re.match(r'^(Один|Два): \d+', o.name)])
     on_turn = [o.name for o in players if o.name.endswith(', ходит')]
     check(on_turn == ['Один: 0, ходит'], f'player labels read {[o.name for o in players]}')
+    bars = [o.name for o in s.find_all(s.frame, pyatspi.ROLE_PROGRESS_BAR) if s.showing(o)]
+    check(bars[:2] == ['Один, найдено пар', 'Два, найдено пар'], f'the players\' bars are called {bars}')
     print('ok - hidden status labels are not showing; the player on turn is named')
 
     # Open two cards at a time until they differ; then Backspace passes the turn.
@@ -366,11 +543,44 @@ def scenario_two_players(s, col):
             on_turn = [o.name for o in players if o.name.endswith(', ходит')]
             check(on_turn == ['Два: 0, ходит'], f'after the turn passed the player labels read '
                   f'{[o.name for o in players]}')
-            print('ok - the change of turn is heard')
+            mark = s.heard.mark()
+            s.key('F4')
+            s.wait_for('the players\' status on F4', lambda: [
+                a for a in s.heard.announcements_since(mark) if a == 'Один: 0. Два: 0. Ходит Два'])
+            print('ok - the change of turn is heard, and F4 says the players\' pairs and whose turn it is')
             return
         turn_back(s, [(col + 1, 2, 'убрана'), (col, 2, 'убрана')])
         move_frame(s, 'Right', col + 2, 2)
     raise Failure('three pairs in a row: could not see the turn pass')
+
+
+def scenario_game_to_the_end(s):
+    """The rest of the two-player game: the last card is said before the results, which are said too."""
+    from playthrough import Player  # the same player as in the long playthrough
+    p = Player(s)
+    for i in range(50):
+        if s.board.getChildAtIndex(i).name.endswith('убрана'):
+            p.gone.add((i % 10, i // 10))
+    framed = [n for r, n in s.heard.focus_since(0) if r == pyatspi.ROLE_LIST_ITEM][-1]
+    m = CELL.match(framed)
+    p.frame = (int(m.group(1)) - 1, int(m.group(2)) - 1)
+    while True:
+        mark_last = s.heard.mark()
+        if not p.move():
+            break
+    s.wait_for('the results window', lambda: s.dialog('Конец игры'), 20)
+    results = s.dialog('Конец игры')
+    # The second card of the last pair, opened by the last key.
+    prefix = cell_name(p.frame[0] + 1, p.frame[1] + 1, 'открыта: ')
+    last = [a for a in s.heard.announcements_since(mark_last) if a.startswith(prefix)]
+    check(last, f'the last card was not said; heard {s.heard.announcements_since(mark_last)}')
+    said = s.wait_for('the results to be said', lambda: [
+        a for a in s.heard.announcements_since(mark_last) if a.startswith('Игра окончена! Конечные результаты: 1) ')])
+    rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
+    check(rows and said[-1].endswith(f'1) {rows[0]}. 2) {rows[1]}'), f'the results say {said[-1]!r}; the list {rows}')
+    s.key('Return')
+    s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
+    print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}')
 
 
 def scenario_title(s):
@@ -393,8 +603,12 @@ def main():
         s.start()
         col = scenario_cards(s)
         col = scenario_quick_keys(s, col)
+        scenario_status_and_show_all(s)
         scenario_statistics_and_table(s)
+        scenario_help(s)
+        scenario_about(s)
         scenario_two_players(s, col)
+        scenario_game_to_the_end(s)
         scenario_title(s)
     except Failure as f:
         print(f'FAIL - {f}', file=sys.stderr)

@@ -5,6 +5,7 @@
 #include "ui/bpform.h"
 #include "ui/bpinsform.h"
 #include "ui/drawgrid.h"
+#include "ui/fieldaccessible.h"
 #include "ui/mainform.h"
 #include "ui/multiendform.h"
 #include "ui/namesform.h"
@@ -24,9 +25,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using ui::Program;
 
@@ -53,6 +57,12 @@ private slots:
     void playerOnTurnIsNamedAndCoveredStatusHidden();
     void f10OpensTheMenuBar();
     void addressIsReachedAndOpenedByKeyboard();
+    void textPieces_data();
+    void textPieces();
+    void everyFieldAnswersEveryPiece();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
+    void resultsAreSaidWinnerFirst();
 
 private:
     std::unique_ptr<Program> program;
@@ -129,6 +139,16 @@ void AccessibilityTest::tablesReadAsRows() {
     table->FormActivate();
     QCOMPARE(accessibleName(table->findChild<QLabel *>("o2")),
              QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289"));
+    // The red mark of a new place is said with its row.
+    table->markPlace(2);
+    table->FormActivate();
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("o2")),
+             QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289, новое место"));
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("o1")),
+             QStringLiteral("1) Нет имени, ходы: 0, время: 0, очки: 0"));
+    table->markPlace(0);
+    table->FormActivate();
+    QVERIFY(!accessibleName(table->findChild<QLabel *>("o2")).contains(QStringLiteral("новое место")));
 
     ui::TMultiEndForm *results = program->MultiEndForm;
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
@@ -248,6 +268,140 @@ void AccessibilityTest::addressIsReachedAndOpenedByKeyboard() {
     QCOMPARE(QApplication::focusWidget(), ok);
     QVERIFY(!address->font().underline());
     about->close();
+}
+
+Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
+Q_DECLARE_METATYPE(ui::PieceAt)
+
+void AccessibilityTest::textPieces_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QAccessible::TextBoundaryType>("boundary");
+    QTest::addColumn<ui::PieceAt>("where");
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    using ui::PieceAt;
+    const auto W = QAccessible::WordBoundary, C = QAccessible::CharBoundary, L = QAccessible::LineBoundary;
+    const QString two = QStringLiteral("Нет имени");
+    // What a reader asks after Ctrl+Right at the end of the text: the last word.
+    QTest::newRow("word at the end") << two << 9 << W << PieceAt::At << "имени" << 4 << 9;
+    QTest::newRow("word with its space") << two << 1 << W << PieceAt::At << "Нет " << 0 << 4;
+    QTest::newRow("word after the first") << two << 0 << W << PieceAt::After << "имени" << 4 << 9;
+    QTest::newRow("word before the last") << two << 9 << W << PieceAt::Before << "Нет " << 0 << 4;
+    QTest::newRow("nothing after the last word") << two << 6 << W << PieceAt::After << "" << 9 << 9;
+    QTest::newRow("no character at the end") << two << 9 << C << PieceAt::At << "" << 9 << 9;
+    QTest::newRow("character before the end") << two << 9 << C << PieceAt::Before << "и" << 8 << 9;
+    QTest::newRow("last character") << two << 8 << C << PieceAt::At << "и" << 8 << 9;
+    QTest::newRow("line is the whole field") << two << 3 << L << PieceAt::At << two << 0 << 9;
+    QTest::newRow("line at the end") << two << 9 << L << PieceAt::At << two << 0 << 9;
+    QTest::newRow("before the start") << two << -1 << W << PieceAt::At << "" << -1 << -1;
+    QTest::newRow("past the end") << two << 10 << C << PieceAt::After << "" << -1 << -1;
+    QTest::newRow("the caret") << two << -2 << W << PieceAt::At << "Нет " << 0 << 4;
+    QTest::newRow("empty") << QString() << 0 << W << PieceAt::At << "" << 0 << 0;
+    QTest::newRow("marks end a word")
+        << QStringLiteral("Ура, память!!") << 13 << W << PieceAt::At << "память!!" << 5 << 13;
+}
+
+void AccessibilityTest::textPieces() {
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(QAccessible::TextBoundaryType, boundary);
+    QFETCH(ui::PieceAt, where);
+    const ui::TextPiece p = ui::textPiece(text, offset, 1, boundary, where);
+    QTEST(p.text, "piece");
+    QTEST(p.start, "start");
+    QTEST(p.end, "end");
+}
+
+// The toolkit's own line edit description loops for ever on some of these requests; a watchdog turns
+// that into a failure instead of a test that never ends.
+void AccessibilityTest::everyFieldAnswersEveryPiece() {
+    struct Watchdog {
+        std::atomic<bool> done{false};
+        std::thread thread{[this] {
+            for (int i = 0; i < 600 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!done)
+                qFatal("a request for a piece of a field's text did not come back");
+        }};
+        ~Watchdog() {
+            done = true;
+            thread.join();
+        }
+    } watchdog;
+    QStringList fields;
+    for (QWidget *window :
+         std::initializer_list<QWidget *>{program->NamesForm, program->Records->bpInsForm(),
+                                          program->Records->wwInsForm(), program->Records->statForm()}) {
+        ui::buildContentsNow(window); // some windows make their controls at their first showing
+        QList<QWidget *> all;
+        for (QLineEdit *e : window->findChildren<QLineEdit *>())
+            if (!qobject_cast<QAbstractSpinBox *>(e->parentWidget()))
+                all << e;
+        for (QSpinBox *spin : window->findChildren<QSpinBox *>())
+            all << spin;
+        for (QWidget *w : all) {
+            if (auto *e = qobject_cast<QLineEdit *>(w); e && e->text().isEmpty())
+                e->setText(QStringLiteral("Ура, память!!"));
+            QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(w)->textInterface();
+            QVERIFY2(text, qPrintable(w->objectName()));
+            const int length = text->characterCount();
+            const QString whole = text->text(0, length);
+            QCOMPARE(whole.size(), length);
+            for (int offset = -1; offset <= length + 1; ++offset)
+                for (auto boundary :
+                     {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                      QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+                    using Ask = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType,
+                                                                      int *, int *) const;
+                    for (Ask ask : {&QAccessibleTextInterface::textAtOffset,
+                                    &QAccessibleTextInterface::textBeforeOffset,
+                                    &QAccessibleTextInterface::textAfterOffset}) {
+                        int start = 0, end = 0;
+                        const QString piece = (text->*ask)(offset, boundary, &start, &end);
+                        if (start >= 0)
+                            QCOMPARE(piece, whole.mid(start, end - start));
+                    }
+                }
+            fields << w->objectName();
+        }
+    }
+    QCOMPARE(fields.size(), 4 + 1 + 2 + 4);
+}
+
+void AccessibilityTest::returnPressesTheFocusedButton_data() {
+    QTest::addColumn<WindowOf>("window");
+    QTest::newRow("best players") << WindowOf([](Program &p) -> QWidget * { return p.Records->bpForm(); });
+    QTest::newRow("statistics") << WindowOf([](Program &p) -> QWidget * { return p.Records->statForm(); });
+}
+
+void AccessibilityTest::returnPressesTheFocusedButton() {
+    QFETCH(WindowOf, window);
+    QWidget *w = window(*program);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto *reset = w->findChild<QPushButton *>("BitBtn2");
+    QVERIFY(reset);
+    reset->setFocus(Qt::TabFocusReason);
+    QString asked;
+    testsupport::answerNextMessageBox(false, &asked);
+    QTest::keyClick(reset, Qt::Key_Return);
+    QCOMPARE(asked, QStringLiteral("Вы уверены?"));
+    QVERIFY(w->isVisible());
+    // Back on OK, Return presses OK.
+    auto *ok = w->findChild<QPushButton *>("BitBtn1");
+    ok->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ok, Qt::Key_Return);
+    QTRY_VERIFY(!w->isVisible());
+}
+
+void AccessibilityTest::resultsAreSaidWinnerFirst() {
+    ui::TMultiEndForm *results = program->MultiEndForm;
+    results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
+    QCOMPARE(results->rankingText(),
+             QStringLiteral("Игра окончена! Конечные результаты: 1) Два, пары: 12. 2) Один, пары: 3"));
 }
 
 QTEST_MAIN(AccessibilityTest)

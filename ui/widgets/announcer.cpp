@@ -11,6 +11,8 @@ namespace {
 QAccessibleInterface *noticeFactory(const QString &, QObject *object) {
     if (auto *w = qobject_cast<Notice *>(object))
         return new QAccessibleWidget(w, QAccessible::Notification);
+    if (auto *w = qobject_cast<NoticeArea *>(object))
+        return new QAccessibleWidget(w, QAccessible::StatusBar);
     return nullptr;
 }
 
@@ -32,9 +34,19 @@ Notice::Notice(QWidget *parent) : QWidget(installingFactory(parent)) {
     hide();
 }
 
+NoticeArea::NoticeArea(QWidget *parent) : QWidget(installingFactory(parent)) {
+    setObjectName(QStringLiteral("NoticeArea"));
+    setAccessibleName(QStringLiteral("Сообщения"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
+    show(); // with its window, also one already on the screen
+}
+
 Announcer::Announcer(QWidget *parent) : QObject(parent) {
+    auto *area = new NoticeArea(parent);
     for (Notice *&n : notices_)
-        n = new Notice(parent);
+        n = new Notice(area);
 }
 
 void Announcer::say(const QString &text) {

@@ -15,6 +15,14 @@ public:
     explicit Notice(QWidget *parent);
 };
 
+// Where the notices lie: seen by assistive technology as a status bar, whose notices readers say without
+// calling each one a notification.
+class NoticeArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit NoticeArea(QWidget *parent);
+};
+
 // Says short texts to a screen reader. Readers speak a notification as it appears, which is the one
 // way to tell them of a change away from the focused item. A reader may fall behind and look at a
 // notice only after the next one went out, so the texts take turns over a few notices and each keeps
