@@ -73,7 +73,6 @@ public:
 
     const Status &status() const { return status_; }
 
-    // Board.
     std::array<qint32, CellCount> Cards{};
     std::array<bool, CellCount> Present{};
     std::array<bool, CellCount> Revealed{};
@@ -89,7 +88,6 @@ public:
     qint32 Score = 0;
     qint32 Imagines = 0;
 
-    // Selection.
     qint32 FirstFace = 0, FirstCol = 0, FirstRow = 0, SecondCol = 0, SecondRow = 0;
 
     // Players (index 0 is player 1).

@@ -5,10 +5,6 @@
 
 namespace game {
 
-ClockSeededRandom::ClockSeededRandom() {
-    seedFromClock();
-}
-
 void ClockSeededRandom::seedFromClock() {
     engine_.seed(static_cast<std::mt19937::result_type>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));

@@ -13,10 +13,10 @@ public:
     virtual int random(int bound) = 0;
 };
 
-// The program's source: a standard generator seeded from the clock, so every run deals differently.
+// The program's source: a standard generator that the main window's creation seeds from the clock, so
+// every run deals differently.
 class ClockSeededRandom : public RandomSource {
 public:
-    ClockSeededRandom();
     void seedFromClock();
     // A fixed seed repeats the same sequence, so a failing deal can be dealt again.
     void seed(std::uint32_t value) { engine_.seed(value); }

@@ -23,9 +23,9 @@ void moveDown(Settings &s, int from, int to) {
 
 void put(Settings &s, int index, const QString &name, qint32 score, qint32 shots, qint32 seconds) {
     s.topNames[index] = name;
-    s.topScores[index] = decimal(score);
-    s.topShots[index] = decimal(shots);
-    s.topSeconds[index] = decimal(seconds);
+    s.topScores[index] = QString::number(score);
+    s.topShots[index] = QString::number(shots);
+    s.topSeconds[index] = QString::number(seconds);
 }
 
 } // namespace

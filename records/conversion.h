@@ -15,9 +15,4 @@ QString notAnIntegerMessage(const QString &text);
 // True when every character of `text` has a place in Windows-1251, so that the settings file keeps it.
 bool fitsWindows1251(const QString &text);
 
-// Plain decimal: a minus sign when negative, no leading zeros, no grouping.
-inline QString decimal(qint32 value) {
-    return QString::number(value);
-}
-
 } // namespace records

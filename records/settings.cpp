@@ -35,7 +35,7 @@ struct Stored {
 
     QString written(const Settings &s) const {
         if (number)
-            return decimal(s.*number);
+            return QString::number(s.*number);
         if (text)
             return s.*text;
         if (places)

@@ -4,10 +4,7 @@
 
 #include <QApplication>
 
-#ifndef ZAPOMNIK_SPLASH_MS
-#define ZAPOMNIK_SPLASH_MS 6000
-#endif
-
+// ZAPOMNIK_SPLASH_MS comes from the build (ui/CMakeLists.txt), 6000 unless configured otherwise.
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     ui::initResources(); // the splash picture is needed before anything else

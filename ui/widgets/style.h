@@ -23,7 +23,7 @@ inline const QColor Grey(128, 128, 128);
 // The common font: MS Sans Serif at 11 px, falling back to a sans-serif face with Cyrillic.
 QFont baseFont(bool bold = false);
 
-// The system's button-face colour (the classic grey dialog colour).
+// The classic grey of dialog buttons and panels, fixed so that every desktop theme shows the same.
 QColor buttonFace();
 
 // A fixed-size dialog with a title-bar close box only, the common font and the given client size.
