@@ -34,7 +34,6 @@ public:
     explicit Announcer(QWidget *parent);
 
     void say(const QString &text);
-    QString lastText() const { return last_; }
 
 private:
     std::array<Notice *, 8> notices_{};
