@@ -178,7 +178,7 @@ bool rewriteInPlace(const Path &path, const QByteArray &composed, const QByteArr
     return false;
 }
 
-enum class Replaced { Done, InPlace, Failed };
+using diskfile::Replaced;
 
 // Writes the new file beside the old one, flushes it to the disk, puts it in place and flushes the
 // folder, so that a power cut leaves one file or the other whole. InPlace when no new file can be put
@@ -276,17 +276,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const FolderLock lock(folder);
     QByteArray current;
     bool exists = false;
-    switch (readNative(target, limit, current)) {
-    case ReadOutcome::Read:
-        exists = true;
-        break;
-    case ReadOutcome::Missing:
-        break;
-    case ReadOutcome::NotASettingsFile:
-        return WriteOutcome::LeftAlone;
-    case ReadOutcome::Unreadable:
-        return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
-    }
+    if (const auto refused = diskfile::outcomeOfReading(readNative(target, limit, current), exists))
+        return *refused;
     struct stat old {};
     // A file the player may not write is refused, as Windows refuses it, even where the folder would
     // let a new file take its place.
@@ -298,16 +289,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const bool keepTheFile = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
     const Replaced replaced =
         keepTheFile ? Replaced::InPlace : replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr);
-    switch (replaced) {
-    case Replaced::Done:
-        return WriteOutcome::Written;
-    case Replaced::InPlace:
-        return exists && rewriteInPlace(target, bytes, current) ? WriteOutcome::Written
-                                                                : WriteOutcome::Failed;
-    case Replaced::Failed:
-        break;
-    }
-    return WriteOutcome::Failed;
+    return diskfile::outcomeOfReplacing(replaced, exists,
+                                        [&] { return rewriteInPlace(target, bytes, current); });
 }
 
 } // namespace records

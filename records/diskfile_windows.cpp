@@ -169,7 +169,7 @@ bool writable(const QString &path) {
         .valid();
 }
 
-enum class Replaced { Done, InPlace, Failed };
+using diskfile::Replaced;
 
 // Writes the new file beside the old one, flushes it to the disk and moves it over the old one with
 // the move itself written through, so that a power cut leaves one file or the other whole.
@@ -245,17 +245,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const SaveLock lock(target);
     QByteArray current;
     bool exists = false;
-    switch (readSettingsFile(target, limit, current)) {
-    case ReadOutcome::Read:
-        exists = true;
-        break;
-    case ReadOutcome::Missing:
-        break;
-    case ReadOutcome::NotASettingsFile:
-        return WriteOutcome::LeftAlone;
-    case ReadOutcome::Unreadable:
-        return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
-    }
+    if (const auto refused = diskfile::outcomeOfReading(readSettingsFile(target, limit, current), exists))
+        return *refused;
     // A file the player may not write (marked read-only, or its rights say so) is refused, as the
     // system's profile functions refuse it, even where the folder would let a new file take its place.
     if (exists && !writable(target))
@@ -264,16 +255,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const QByteArray bytes = compose(current);
     const Replaced replaced =
         exists && hasOtherNames(target) ? Replaced::InPlace : replaceFile(folder, fileName, bytes);
-    switch (replaced) {
-    case Replaced::Done:
-        return WriteOutcome::Written;
-    case Replaced::InPlace:
-        return exists && rewriteInPlace(target, bytes, current) ? WriteOutcome::Written
-                                                                : WriteOutcome::Failed;
-    case Replaced::Failed:
-        break;
-    }
-    return WriteOutcome::Failed;
+    return diskfile::outcomeOfReplacing(replaced, exists,
+                                        [&] { return rewriteInPlace(target, bytes, current); });
 }
 
 } // namespace records

@@ -86,4 +86,30 @@ InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength) {
     return out;
 }
 
+std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read, bool &exists) {
+    exists = read == ReadOutcome::Read;
+    switch (read) {
+    case ReadOutcome::Read:
+    case ReadOutcome::Missing:
+        return std::nullopt;
+    case ReadOutcome::NotASettingsFile:
+        return WriteOutcome::LeftAlone;
+    case ReadOutcome::Unreadable:
+        break;
+    }
+    return WriteOutcome::Failed;
+}
+
+WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::function<bool()> &rewriteInPlace) {
+    switch (replaced) {
+    case Replaced::Done:
+        return WriteOutcome::Written;
+    case Replaced::InPlace:
+        return exists && rewriteInPlace() ? WriteOutcome::Written : WriteOutcome::Failed;
+    case Replaced::Failed:
+        break;
+    }
+    return WriteOutcome::Failed;
+}
+
 } // namespace records::diskfile

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 namespace records::diskfile {
 
@@ -39,5 +40,15 @@ struct InPlaceContent {
     qint64 cutTo = -1; // the length to cut to after the flush, or -1 for none
 };
 InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength);
+
+// What a save makes of the file as it stands: nothing, to go on (with `exists` set when there is one),
+// or the save's outcome: a path that holds no settings file is left alone, and one that cannot be read
+// is not saved, since composing from nothing would throw away the keys the program does not know.
+std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read, bool &exists);
+
+// How the new content went to the disk: a new file put in place, or none, so that the file is to be
+// rewritten in place, or a failure.
+enum class Replaced { Done, InPlace, Failed };
+WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::function<bool()> &rewriteInPlace);
 
 } // namespace records::diskfile
