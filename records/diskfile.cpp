@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/diskfile.h"
 
-#include "records/inifile.h"
+#include "records/diskfilecommon.h"
 #include "records/nativepath.h"
-#include "records/waits.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QList>
 
 #include <cerrno>
 #include <climits>
@@ -112,55 +109,21 @@ Path finalPath(const Path &path) {
     return {};
 }
 
-// A name no person gives a file, so that clearing away the leftovers of a killed save never touches a
-// player's own copies such as Zpk.ini.backup.
-const QByteArray TemporaryMarker(".zapomnik-unfinished-save-");
-const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int TemporaryLetterCount = 8;
-
-Path temporaryName(const Path &fileName) {
-    Path name = '.' + fileName + TemporaryMarker;
-    for (int i = 0; i < TemporaryLetterCount; ++i)
-        name += TemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof TemporaryLetters - 1))];
-    return name;
-}
-
-bool isTemporaryName(const Path &name, const Path &fileName) {
-    const Path prefix = '.' + fileName + TemporaryMarker;
-    if (!name.startsWith(prefix) || name.size() != prefix.size() + TemporaryLetterCount)
-        return false;
-    for (qsizetype i = prefix.size(); i < name.size(); ++i)
-        if (!std::char_traits<char>::find(TemporaryLetters, sizeof TemporaryLetters - 1, name[i]))
-            return false;
-    return true;
-}
-
 // Holds an exclusive lock on the folder for one save. Every save takes it, so while it is held no
 // other save is running and an unfinished temporary file is a killed save's. A folder that cannot be
 // locked (some network file systems) is saved to without the lock, and nothing is cleared away.
 class FolderLock {
 public:
-    // A save takes a few milliseconds; one that holds the folder far longer is stuck, and the close of
-    // the window, where the player sees it, must not wait on it.
-    static constexpr int PatienceMs = 1000;
-
     explicit FolderLock(const Path &folder)
         : fd_(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (!fd_.valid())
             return;
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
-                locked_ = true;
-                return;
-            }
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return;
-            if (waitingForOthersStopped() || clock.elapsed() >= PatienceMs)
-                return;
-            QThread::msleep(2);
-        }
+        locked_ = diskfile::waitForTurn([this](bool &giveUp) {
+            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
+                return true;
+            giveUp = errno != EWOULDBLOCK && errno != EINTR;
+            return false;
+        });
     }
     int fd() const { return fd_.get(); }
     bool locked() const { return locked_; }
@@ -185,7 +148,7 @@ void removeUnfinishedSaves(const FolderLock &lock, const Path &fileName) {
     while (const dirent *entry = ::readdir(dir)) {
         const Path name(entry->d_name);
         struct stat st {};
-        if (isTemporaryName(name, fileName) &&
+        if (diskfile::isTemporaryName(name, fileName) &&
             ::fstatat(lock.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
             leftovers.append(name);
     }
@@ -195,22 +158,18 @@ void removeUnfinishedSaves(const FolderLock &lock, const Path &fileName) {
 }
 
 // Where a new file cannot take the old one's place, or would not be the same file to the system (other
-// names, another owner or group), the file is rewritten where it stands, as Windows does. The new content
-// goes in one write, padded with blanks to the old length, so that until the file is cut to its new
-// length it reads as the new content, and before that write as the old. Should the write fail part
-// way, the old content is put back.
+// names, another owner or group), the file is rewritten where it stands, as Windows does, so that it
+// reads as the old content or the new one at every moment (diskfilecommon.h). Should the write fail
+// part way, the old content is put back.
 bool rewriteInPlace(const Path &path, const QByteArray &composed, const QByteArray &old) {
     Descriptor fd(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const QByteArray bytes = IniFile::withoutTrailingSpaces(composed);
-    const QByteArray padded = IniFile::paddedTo(bytes, qsizetype(st.st_size));
-    if (writeAllAt(fd.get(), padded) && ::fsync(fd.get()) == 0) {
-        if (padded.size() == bytes.size() || !padded.startsWith(bytes))
-            return true;
+    const diskfile::InPlaceContent content = diskfile::inPlaceContent(composed, qint64(st.st_size));
+    if (writeAllAt(fd.get(), content.padded) && ::fsync(fd.get()) == 0) {
         // A file system that refuses to cut the file still holds what reads as the new content.
-        if (::ftruncate(fd.get(), off_t(bytes.size())) == 0)
+        if (content.cutTo >= 0 && ::ftruncate(fd.get(), off_t(content.cutTo)) == 0)
             ::fsync(fd.get());
         return true;
     }
@@ -219,7 +178,7 @@ bool rewriteInPlace(const Path &path, const QByteArray &composed, const QByteArr
     return false;
 }
 
-enum class Replaced { Done, InPlace, Failed };
+using diskfile::Replaced;
 
 // Writes the new file beside the old one, flushes it to the disk, puts it in place and flushes the
 // folder, so that a power cut leaves one file or the other whole. InPlace when no new file can be put
@@ -231,7 +190,7 @@ Replaced replaceFile(const FolderLock &lock, const Path &folder, const Path &fil
     Descriptor fd;
     Path tmp;
     for (int attempt = 0; attempt < 20 && !fd.valid(); ++attempt) {
-        tmp = prefix + temporaryName(fileName);
+        tmp = prefix + diskfile::temporaryName(fileName);
         fd.reset(::openat(dir, tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666));
         if (!fd.valid() && errno != EEXIST)
             return Replaced::InPlace;
@@ -280,33 +239,13 @@ ReadOutcome readNative(const Path &name, qint64 limit, QByteArray &bytes) {
         return ReadOutcome::Unreadable;
     if (!S_ISREG(st.st_mode) || st.st_size > limit)
         return ReadOutcome::NotASettingsFile;
-    // The file may also grow while it is read: one byte over the limit is enough to know.
-    bytes.resize(qsizetype(st.st_size) + 1);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > limit)
-                break;
-            bytes.resize(qMin<qint64>(limit + 1, qint64(got) * 2 + 4096));
+    return diskfile::readToEnd(qint64(st.st_size), limit, bytes, [&fd](char *to, qint64 max) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), to, size_t(max));
+            if (n >= 0 || errno != EINTR)
+                return n;
         }
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            bytes.clear();
-            return ReadOutcome::Unreadable;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    if (got > limit) {
-        bytes.clear();
-        return ReadOutcome::NotASettingsFile;
-    }
-    bytes.resize(got);
-    bytes.squeeze();
-    return ReadOutcome::Read;
+    });
 }
 
 } // namespace
@@ -337,17 +276,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const FolderLock lock(folder);
     QByteArray current;
     bool exists = false;
-    switch (readNative(target, limit, current)) {
-    case ReadOutcome::Read:
-        exists = true;
-        break;
-    case ReadOutcome::Missing:
-        break;
-    case ReadOutcome::NotASettingsFile:
-        return WriteOutcome::LeftAlone;
-    case ReadOutcome::Unreadable:
-        return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
-    }
+    if (const auto refused = diskfile::outcomeOfReading(readNative(target, limit, current), exists))
+        return *refused;
     struct stat old {};
     // A file the player may not write is refused, as Windows refuses it, even where the folder would
     // let a new file take its place.
@@ -359,16 +289,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const bool keepTheFile = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
     const Replaced replaced =
         keepTheFile ? Replaced::InPlace : replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr);
-    switch (replaced) {
-    case Replaced::Done:
-        return WriteOutcome::Written;
-    case Replaced::InPlace:
-        return exists && rewriteInPlace(target, bytes, current) ? WriteOutcome::Written
-                                                                : WriteOutcome::Failed;
-    case Replaced::Failed:
-        break;
-    }
-    return WriteOutcome::Failed;
+    return diskfile::outcomeOfReplacing(replaced, exists,
+                                        [&] { return rewriteInPlace(target, bytes, current); });
 }
 
 } // namespace records

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/diskfile.h"
 
+#include "records/diskfilecommon.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <windows.h>
 
@@ -43,31 +43,41 @@ bool isMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
 }
 
-bool writeAll(HANDLE h, const QByteArray &bytes) {
+// Writes `bytes` from the file's start; what lies beyond them is left as it is.
+bool writeAllAt(HANDLE h, const QByteArray &bytes) {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
         return false;
     qsizetype done = 0;
     while (done < bytes.size()) {
         DWORD n = 0;
-        const DWORD chunk = DWORD(qMin<qsizetype>(bytes.size() - done, 1 << 20));
+        const DWORD chunk = DWORD(qMin<qsizetype>(bytes.size() - done, qsizetype(1) << 30));
         if (!WriteFile(h, bytes.constData() + done, chunk, &n, nullptr) || n == 0)
             return false;
         done += n;
     }
-    return SetEndOfFile(h) != 0;
+    return true;
 }
 
-// A name no person gives a file, so that clearing away the leftovers of a killed save never touches a
-// player's own copies such as Zpk.ini.backup.
-const QString TemporaryMarker = QStringLiteral(".zapomnik-unfinished-save-");
+bool cutTo(HANDLE h, qint64 length) {
+    LARGE_INTEGER at{};
+    at.QuadPart = length;
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+bool writeAll(HANDLE h, const QByteArray &bytes) {
+    return writeAllAt(h, bytes) && cutTo(h, bytes.size());
+}
 
 QString temporaryName(const QString &fileName) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString name = QLatin1Char('.') + fileName + TemporaryMarker;
-    for (int i = 0; i < 8; ++i)
-        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return name;
+    return QString::fromUtf8(diskfile::temporaryName(fileName.toUtf8()));
+}
+
+// The system's names are the same whatever their case: the file's part of the name is compared so.
+bool isTemporaryName(const QString &name, const QString &fileName) {
+    const QString prefix = QLatin1Char('.') + fileName;
+    return name.startsWith(prefix, Qt::CaseInsensitive) &&
+           diskfile::isTemporaryName((prefix + name.mid(prefix.size())).toUtf8(), fileName.toUtf8());
 }
 
 // Holds the right to save this one file. The saves of several instances take it in turn, so while it
@@ -84,10 +94,12 @@ public:
         mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
         if (!mutex_)
             return;
-        // A save takes a few milliseconds; one that holds it far longer is stuck, and a close must not
-        // wait on it for ever.
-        const DWORD got = WaitForSingleObject(mutex_, 10000);
-        locked_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+        // Polled rather than waited for at once, so that the end of the session ends the wait too.
+        locked_ = diskfile::waitForTurn([this](bool &giveUp) {
+            const DWORD got = WaitForSingleObject(mutex_, 0);
+            giveUp = got == WAIT_FAILED;
+            return got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+        });
     }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
@@ -107,30 +119,43 @@ private:
 void removeUnfinishedSaves(const SaveLock &lock, const QString &folder, const QString &fileName) {
     if (!lock.locked())
         return;
-    const QRegularExpression unfinished(QStringLiteral("^\\.") + QRegularExpression::escape(fileName) +
-                                            QRegularExpression::escape(TemporaryMarker) +
-                                            QStringLiteral("[A-Za-z0-9]{8}$"),
-                                        QRegularExpression::CaseInsensitiveOption);
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
-        if (unfinished.match(name).hasMatch())
+        if (isTemporaryName(name, fileName))
             DeleteFileW(nativeName(dir.filePath(name)).c_str());
     }
 }
 
-// Where the folder will not take a new file, the file is rewritten where it stands, as the system's
-// own profile functions do. Should that fail part way, the old content is put back.
-bool rewriteInPlace(const QString &path, const QByteArray &bytes, const QByteArray &old) {
+// Where the folder will not take a new file, or a new file would not be the same file to its other
+// names, the file is rewritten where it stands, as the system's own profile functions do, so that it
+// reads as the old content or the new one at every moment (diskfilecommon.h). Should the write fail
+// part way, the old content is put back.
+bool rewriteInPlace(const QString &path, const QByteArray &composed, const QByteArray &old) {
     Handle h(CreateFileW(nativeName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.valid() || GetFileType(h.get()) != FILE_TYPE_DISK)
+    LARGE_INTEGER size{};
+    if (!h.valid() || GetFileType(h.get()) != FILE_TYPE_DISK || !GetFileSizeEx(h.get(), &size))
         return false;
-    if (writeAll(h.get(), bytes) && FlushFileBuffers(h.get()))
+    const diskfile::InPlaceContent content = diskfile::inPlaceContent(composed, size.QuadPart);
+    if (writeAllAt(h.get(), content.padded) && FlushFileBuffers(h.get())) {
+        // A file system that refuses to cut the file still holds what reads as the new content.
+        if (content.cutTo >= 0 && cutTo(h.get(), content.cutTo))
+            FlushFileBuffers(h.get());
         return h.close();
+    }
     if (writeAll(h.get(), old))
         FlushFileBuffers(h.get());
     return false;
+}
+
+// More than one name (a hard link): a new file put in its place would part it from the others.
+bool hasOtherNames(const QString &path) {
+    const Handle h(CreateFileW(nativeName(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    return h.valid() && GetFileInformationByHandle(h.get(), &info) && info.nNumberOfLinks > 1;
 }
 
 bool writable(const QString &path) {
@@ -144,7 +169,7 @@ bool writable(const QString &path) {
         .valid();
 }
 
-enum class Replaced { Done, NoNewFile, Failed };
+using diskfile::Replaced;
 
 // Writes the new file beside the old one, flushes it to the disk and moves it over the old one with
 // the move itself written through, so that a power cut leaves one file or the other whole.
@@ -157,10 +182,10 @@ Replaced replaceFile(const QString &folder, const QString &fileName, const QByte
         h.reset(
             CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!h.valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return Replaced::NoNewFile;
+            return Replaced::InPlace;
     }
     if (!h.valid())
-        return Replaced::NoNewFile;
+        return Replaced::InPlace;
     bool ok = writeAll(h.get(), bytes) && FlushFileBuffers(h.get());
     ok = h.close() && ok;
     ok = ok && MoveFileExW(tmp.c_str(), nativeName(dir.filePath(fileName)).c_str(),
@@ -195,31 +220,10 @@ ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &byte
         return ReadOutcome::Unreadable;
     if (size.QuadPart > limit)
         return ReadOutcome::NotASettingsFile;
-    // The file may also grow while it is read: one byte over the limit is enough to know.
-    bytes.resize(qsizetype(size.QuadPart) + 1);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (got > limit)
-                break;
-            bytes.resize(qMin<qint64>(limit + 1, qint64(got) * 2 + 4096));
-        }
+    return diskfile::readToEnd(size.QuadPart, limit, bytes, [&h](char *to, qint64 max) -> qint64 {
         DWORD n = 0;
-        if (!ReadFile(h.get(), bytes.data() + got, DWORD(bytes.size() - got), &n, nullptr)) {
-            bytes.clear();
-            return ReadOutcome::Unreadable;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    if (got > limit) {
-        bytes.clear();
-        return ReadOutcome::NotASettingsFile;
-    }
-    bytes.resize(got);
-    bytes.squeeze();
-    return ReadOutcome::Read;
+        return ReadFile(h.get(), to, DWORD(qMin<qint64>(max, qint64(1) << 30)), &n, nullptr) ? qint64(n) : -1;
+    });
 }
 
 bool createEmptyFile(const QString &path) {
@@ -241,36 +245,18 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     const SaveLock lock(target);
     QByteArray current;
     bool exists = false;
-    switch (readSettingsFile(target, limit, current)) {
-    case ReadOutcome::Read:
-        exists = true;
-        break;
-    case ReadOutcome::Missing:
-        break;
-    case ReadOutcome::NotASettingsFile:
-        return WriteOutcome::LeftAlone;
-    case ReadOutcome::Unreadable:
-        return WriteOutcome::Failed; // composing from nothing would throw away the keys we do not know
-    }
+    if (const auto refused = diskfile::outcomeOfReading(readSettingsFile(target, limit, current), exists))
+        return *refused;
     // A file the player may not write (marked read-only, or its rights say so) is refused, as the
     // system's profile functions refuse it, even where the folder would let a new file take its place.
     if (exists && !writable(target))
         return WriteOutcome::Failed;
     removeUnfinishedSaves(lock, folder, fileName);
     const QByteArray bytes = compose(current);
-    // What is written must be readable at the next start.
-    if (bytes.size() > limit)
-        return WriteOutcome::Failed;
-    switch (replaceFile(folder, fileName, bytes)) {
-    case Replaced::Done:
-        return WriteOutcome::Written;
-    case Replaced::NoNewFile:
-        return exists && rewriteInPlace(target, bytes, current) ? WriteOutcome::Written
-                                                                : WriteOutcome::Failed;
-    case Replaced::Failed:
-        break;
-    }
-    return WriteOutcome::Failed;
+    const Replaced replaced =
+        exists && hasOtherNames(target) ? Replaced::InPlace : replaceFile(folder, fileName, bytes);
+    return diskfile::outcomeOfReplacing(replaced, exists,
+                                        [&] { return rewriteInPlace(target, bytes, current); });
 }
 
 } // namespace records

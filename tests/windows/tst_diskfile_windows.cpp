@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's disk operations on Windows: a save puts a whole new file in place and leaves the
 // player's own files beside it alone, clears away what killed saves left, refuses a read-only file, and
-// never opens what is no file.
+// never opens what is no file. A file with other names is rewritten in place so that it reads as the old
+// content or the new at every moment; a save waits for another one only so long.
 #include "records/diskfile.h"
+#include "records/waits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <thread>
 #include <windows.h>
 
 namespace {
@@ -33,6 +38,128 @@ records::WriteOutcome save(const QString &path, const QByteArray &bytes, QByteAr
         return bytes;
     });
 }
+
+std::wstring wide(const QString &path) {
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+BY_HANDLE_FILE_INFORMATION identity(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info))
+        info.nNumberOfLinks = 0;
+    return info;
+}
+
+BY_HANDLE_FILE_INFORMATION identity(const QString &path) {
+    const HANDLE h =
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (h != INVALID_HANDLE_VALUE) {
+        info = identity(h);
+        CloseHandle(h);
+    }
+    return info;
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
+    return a.nNumberOfLinks && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Puts `hook` in the program's import table in place of the system function `name`, and returns what
+// was there: the save's calls to the system then pass through the test.
+void *replaceImport(const char *name, void *hook) {
+    auto *base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    void *old = nullptr;
+    for (auto *module = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+         module->Name; ++module) {
+        if (!module->OriginalFirstThunk)
+            continue;
+        auto *names = reinterpret_cast<const IMAGE_THUNK_DATA *>(base + module->OriginalFirstThunk);
+        auto *entry = reinterpret_cast<IMAGE_THUNK_DATA *>(base + module->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++entry) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto *byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char *>(byName->Name), name) != 0)
+                continue;
+            DWORD was = 0;
+            VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, PAGE_READWRITE, &was);
+            old = reinterpret_cast<void *>(entry->u1.Function);
+            entry->u1.Function = reinterpret_cast<ULONG_PTR>(hook);
+            VirtualProtect(&entry->u1.Function, sizeof entry->u1.Function, was, &was);
+        }
+    }
+    return old;
+}
+
+// What the save does to one file, in order, and what the file reads as when it is cut.
+struct Journal {
+    BY_HANDLE_FILE_INFORMATION file{};
+    QString path;
+    QStringList calls;
+    QByteArray readAtCut;
+};
+Journal *currentJournal = nullptr;
+decltype(&WriteFile) realWriteFile = nullptr;
+decltype(&FlushFileBuffers) realFlushFileBuffers = nullptr;
+decltype(&SetEndOfFile) realSetEndOfFile = nullptr;
+
+bool journalled(HANDLE h) {
+    return currentJournal && sameFile(identity(h), currentJournal->file);
+}
+
+BOOL WINAPI writeFileHook(HANDLE h, LPCVOID data, DWORD size, LPDWORD done, LPOVERLAPPED overlapped) {
+    if (journalled(h))
+        currentJournal->calls << QStringLiteral("write");
+    return realWriteFile(h, data, size, done, overlapped);
+}
+
+BOOL WINAPI flushHook(HANDLE h) {
+    if (journalled(h))
+        currentJournal->calls << QStringLiteral("flush");
+    return realFlushFileBuffers(h);
+}
+
+BOOL WINAPI setEndOfFileHook(HANDLE h) {
+    if (journalled(h)) {
+        currentJournal->calls << QStringLiteral("cut");
+        currentJournal->readAtCut = contents(currentJournal->path);
+    }
+    return realSetEndOfFile(h);
+}
+
+// The save's file operations on `path` are journalled while it lives.
+class Journalling {
+public:
+    explicit Journalling(const QString &path) {
+        j_.path = path;
+        j_.file = identity(path);
+        currentJournal = &j_;
+        realWriteFile =
+            decltype(realWriteFile)(replaceImport("WriteFile", reinterpret_cast<void *>(writeFileHook)));
+        realFlushFileBuffers = decltype(realFlushFileBuffers)(
+            replaceImport("FlushFileBuffers", reinterpret_cast<void *>(flushHook)));
+        realSetEndOfFile = decltype(realSetEndOfFile)(
+            replaceImport("SetEndOfFile", reinterpret_cast<void *>(setEndOfFileHook)));
+    }
+    ~Journalling() {
+        currentJournal = nullptr;
+        replaceImport("WriteFile", reinterpret_cast<void *>(realWriteFile));
+        replaceImport("FlushFileBuffers", reinterpret_cast<void *>(realFlushFileBuffers));
+        replaceImport("SetEndOfFile", reinterpret_cast<void *>(realSetEndOfFile));
+    }
+    bool hooked() const { return realWriteFile && realFlushFileBuffers && realSetEndOfFile; }
+    const Journal &seen() const { return j_; }
+
+private:
+    Journal j_;
+};
 
 } // namespace
 
@@ -83,11 +210,66 @@ private slots:
                            FILE_ATTRIBUTE_NORMAL);
     }
 
-    void tooLargeAResultIsNotWritten() {
+    // A file that was read is saved whatever the save makes of its size: the records are never dropped.
+    void aLargeResultIsWritten() {
         write(path_, "kept");
-        QCOMPARE(save(path_, QByteArray(Limit + 1, 'x')), records::WriteOutcome::Failed);
-        QCOMPARE(contents(path_), QByteArray("kept"));
+        const QByteArray large(Limit + 1, 'x');
+        QCOMPARE(save(path_, large), records::WriteOutcome::Written);
+        QCOMPARE(contents(path_), large);
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Zpk.ini"}));
+    }
+
+    // A new file in its place would part the file from its other names: it is rewritten where it is.
+    void aFileWithOtherNamesKeepsThem() {
+        write(path_, "old content\r\n");
+        const QString other = dir_->filePath(QStringLiteral("Other.ini"));
+        QVERIFY(CreateHardLinkW(wide(other).c_str(), wide(path_).c_str(), nullptr));
+        const BY_HANDLE_FILE_INFORMATION before = identity(path_);
+        QCOMPARE(before.nNumberOfLinks, DWORD(2));
+        QCOMPARE(save(path_, "new content, longer than the old\r\n"), records::WriteOutcome::Written);
+        QCOMPARE(contents(path_), QByteArray("new content, longer than the old\r\n"));
+        QCOMPARE(contents(other), QByteArray("new content, longer than the old\r\n"));
+        QVERIFY(sameFile(identity(path_), before));
+        QCOMPARE(identity(path_).nNumberOfLinks, DWORD(2));
+    }
+
+    // In place, the file reads as the old content until one write puts the new content, padded with
+    // blanks to the old length, over it; that is flushed to the disk before the file is cut.
+    void aRewriteInPlaceReadsAsOldOrNewAtEveryMoment_data() {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QByteArray>("composed");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QByteArray>("readAtCut");
+        const QByteArray longer("[Stat]\r\nStGames=12\r\n[Wise]\r\nWords=long words of the champion");
+        const QByteArray shorter("[Stat]\r\nStGames=13\r\n");
+        const QByteArray padded = shorter.leftJustified(longer.size(), ' ');
+        const QStringList flushedBeforeTheCut({"write", "flush", "cut", "flush"});
+        QTest::newRow("shorter") << longer << shorter << shorter << flushedBeforeTheCut << padded;
+        // What the new content keeps of the blanks a cut-off rewrite left goes, instead of adding up.
+        QTest::newRow("blanks left by a cut-off rewrite")
+            << padded << padded + "   " << shorter << flushedBeforeTheCut << padded;
+        QTest::newRow("longer") << shorter << longer << longer << QStringList({"write", "flush"})
+                                << QByteArray();
+    }
+    void aRewriteInPlaceReadsAsOldOrNewAtEveryMoment() {
+        QFETCH(QByteArray, old);
+        QFETCH(QByteArray, composed);
+        QFETCH(QByteArray, saved);
+        QFETCH(QStringList, calls);
+        QFETCH(QByteArray, readAtCut);
+        write(path_, old);
+        // Another name makes the save rewrite the file in place.
+        QVERIFY(CreateHardLinkW(wide(dir_->filePath(QStringLiteral("Other.ini"))).c_str(),
+                                wide(path_).c_str(), nullptr));
+        {
+            Journalling journalling(path_);
+            QVERIFY(journalling.hooked());
+            QCOMPARE(save(path_, composed), records::WriteOutcome::Written);
+            QCOMPARE(journalling.seen().calls, calls);
+            QCOMPARE(journalling.seen().readAtCut, readAtCut);
+        }
+        QCOMPARE(contents(path_), saved);
     }
 
     void whatIsNoFileIsLeftAlone_data() {
@@ -123,6 +305,53 @@ private slots:
         const QString fresh = dir_->filePath(QStringLiteral("new/Zpk.ini"));
         QVERIFY(records::createEmptyFile(fresh));
         QCOMPARE(contents(fresh), QByteArray());
+    }
+
+    // Another instance holds the file's save far too long, or the session ends meanwhile: the save goes
+    // on without its turn. (The end of the session is the whole process's and stays: the last case.)
+    void aSaveWaitsForAnotherOnlySoLong_data() {
+        QTest::addColumn<bool>("sessionEnds");
+        QTest::addColumn<int>("atLeastMs");
+        QTest::addColumn<int>("atMostMs");
+        QTest::newRow("another save takes too long") << false << 900 << 1600;
+        QTest::newRow("the session ends") << true << 50 << 600;
+    }
+    void aSaveWaitsForAnotherOnlySoLong() {
+        QFETCH(bool, sessionEnds);
+        QFETCH(int, atLeastMs);
+        QFETCH(int, atMostMs);
+        write(path_, "old");
+        const HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        records::WriteOutcome held = records::WriteOutcome::Failed;
+        std::thread holder([&] {
+            held = records::saveSettingsFile(path_, Limit, [&](const QByteArray &) {
+                SetEvent(inside);
+                WaitForSingleObject(release, 5000);
+                return QByteArray("from the slow save");
+            });
+        });
+        QCOMPARE(WaitForSingleObject(inside, 5000), DWORD(WAIT_OBJECT_0));
+        std::thread ender;
+        if (sessionEnds)
+            ender = std::thread([] {
+                Sleep(100);
+                records::stopWaitingForOthers();
+            });
+        QElapsedTimer clock;
+        clock.start();
+        const records::WriteOutcome outcome = save(path_, "from the close");
+        const qint64 waited = clock.elapsed();
+        SetEvent(release);
+        holder.join();
+        if (ender.joinable())
+            ender.join();
+        CloseHandle(inside);
+        CloseHandle(release);
+        QCOMPARE(outcome, records::WriteOutcome::Written);
+        QCOMPARE(held, records::WriteOutcome::Written);
+        QVERIFY2(waited >= atLeastMs && waited <= atMostMs, QByteArray::number(waited).constData());
+        QCOMPARE(contents(path_), QByteArray("from the slow save"));
     }
 
 private:

@@ -3,6 +3,7 @@
 // and saves the records, also while a modal window is open, and counts a game whose game-over box
 // is up; a shutdown that another program cancels leaves the game alone.
 #include "records/settings.h"
+#include "records/waits.h"
 #include "support/collecterrors.h"
 #include "ui/mainform.h"
 #include "ui/startup.h"
@@ -108,6 +109,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(run.main()->isVisible());
         QVERIFY(!ui::terminationRequested());
+        QVERIFY(!records::waitingForOthersStopped());
         QCOMPARE(savedSettings().statGames, 0);
         run.main()->close(); // the normal close that follows still saves
         QCOMPARE(savedSettings().statGames, 7);
@@ -130,6 +132,8 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY(!main->isVisible());
         QVERIFY(ui::terminationRequested());
+        // The save at the end does not wait for another instance's: the process may be ended soon.
+        QVERIFY(records::waitingForOthersStopped());
         QCOMPARE(savedSettings().statGames, 41);
     }
 

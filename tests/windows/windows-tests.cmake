@@ -9,7 +9,7 @@ set(ZAPOMNIK_NOT_ON_WINDOWS
     records/tst_settings          # limits the process with setrlimit
     records/tst_settings_durability # simulates power cuts with Linux system calls
     records/tst_settings_hostile  # child processes over fork and poll
-    records/tst_settings_owners   # owners, groups and modes of POSIX files, set up as root
+    records/tst_settings_owners   # Linux owners, groups and modes, set as root for a child dropped to nobody
     ui/tst_e2e_single             # asserts the Linux settings location
     ui/tst_install                # the Linux installation layout: the installer has the smoke test
     ui/tst_layout_details         # the About window's address is wider than its box in Wine's fonts (to fix)

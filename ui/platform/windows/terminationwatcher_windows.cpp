@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/terminationwatcher.h"
 
+#include "records/waits.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QPointer>
@@ -36,6 +38,9 @@ public:
         if (msg->wParam && !ended_ && window_) {
             ended_ = true;
             terminating = true;
+            // The process may be ended soon after this message: a save does not wait for another
+            // instance's.
+            records::stopWaitingForOthers();
             // Ends every running loop, a modal window's too, as soon as control returns to it, and
             // keeps any window opened from here on from waiting; the close below still fades and saves.
             QCoreApplication::exit(0);

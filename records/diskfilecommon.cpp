@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/diskfilecommon.h"
+
+#include "records/inifile.h"
+#include "records/waits.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <string>
+
+namespace records::diskfile {
+
+namespace {
+const QByteArray TemporaryMarker(".zapomnik-unfinished-save-");
+const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int TemporaryLetterCount = 8;
+} // namespace
+
+ReadOutcome readToEnd(qint64 size, qint64 limit, QByteArray &bytes, const ReadSome &readSome) {
+    bytes.resize(qsizetype(size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > limit)
+                break;
+            bytes.resize(qMin<qint64>(limit + 1, qint64(got) * 2 + 4096));
+        }
+        const qint64 n = readSome(bytes.data() + got, qint64(bytes.size() - got));
+        if (n < 0) {
+            bytes.clear();
+            return ReadOutcome::Unreadable;
+        }
+        if (n == 0)
+            break;
+        got += qsizetype(n);
+    }
+    if (got > limit) {
+        bytes.clear();
+        return ReadOutcome::NotASettingsFile;
+    }
+    bytes.resize(got);
+    bytes.squeeze();
+    return ReadOutcome::Read;
+}
+
+QByteArray temporaryName(const QByteArray &fileName) {
+    QByteArray name = '.' + fileName + TemporaryMarker;
+    for (int i = 0; i < TemporaryLetterCount; ++i)
+        name += TemporaryLetters[QRandomGenerator::global()->bounded(int(sizeof TemporaryLetters - 1))];
+    return name;
+}
+
+bool isTemporaryName(const QByteArray &name, const QByteArray &fileName) {
+    const QByteArray prefix = '.' + fileName + TemporaryMarker;
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + TemporaryLetterCount)
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i)
+        if (!std::char_traits<char>::find(TemporaryLetters, sizeof TemporaryLetters - 1, name[i]))
+            return false;
+    return true;
+}
+
+bool waitForTurn(const std::function<bool(bool &giveUp)> &tryOnce) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        bool giveUp = false;
+        if (tryOnce(giveUp))
+            return true;
+        if (giveUp || waitingForOthersStopped() || clock.elapsed() >= PatienceMs)
+            return false;
+        QThread::msleep(PollMs);
+    }
+}
+
+InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength) {
+    InPlaceContent out;
+    const QByteArray bytes = IniFile::withoutTrailingSpaces(composed);
+    out.padded = IniFile::paddedTo(bytes, qsizetype(oldLength));
+    // Cut only where blanks were added: none are when the new content is no shorter, or cannot take
+    // them unseen (paddedTo).
+    if (out.padded.size() != bytes.size() && out.padded.startsWith(bytes))
+        out.cutTo = bytes.size();
+    return out;
+}
+
+std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read, bool &exists) {
+    exists = read == ReadOutcome::Read;
+    switch (read) {
+    case ReadOutcome::Read:
+    case ReadOutcome::Missing:
+        return std::nullopt;
+    case ReadOutcome::NotASettingsFile:
+        return WriteOutcome::LeftAlone;
+    case ReadOutcome::Unreadable:
+        break;
+    }
+    return WriteOutcome::Failed;
+}
+
+WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::function<bool()> &rewriteInPlace) {
+    switch (replaced) {
+    case Replaced::Done:
+        return WriteOutcome::Written;
+    case Replaced::InPlace:
+        return exists && rewriteInPlace() ? WriteOutcome::Written : WriteOutcome::Failed;
+    case Replaced::Failed:
+        break;
+    }
+    return WriteOutcome::Failed;
+}
+
+} // namespace records::diskfile

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What the disk operations of every platform do alike (diskfile.cpp, diskfile_windows.cpp); the
+// system calls stay in those files.
+
+#include "records/diskfile.h"
+
+#include <QByteArray>
+#include <functional>
+#include <optional>
+
+namespace records::diskfile {
+
+// Reads an open regular file of `size` bytes (as last looked at) to its end, refusing it once it holds
+// more than `limit`: the file may grow while it is read, and one byte over the limit is enough to
+// know. `readSome` reads up to `max` bytes into `to` and returns how many, 0 at the end, -1 on an error.
+using ReadSome = std::function<qint64(char *to, qint64 max)>;
+ReadOutcome readToEnd(qint64 size, qint64 limit, QByteArray &bytes, const ReadSome &readSome);
+
+// A name no person gives a file, so that clearing away the leftovers of a killed save never touches a
+// player's own copies such as Zpk.ini.backup.
+QByteArray temporaryName(const QByteArray &fileName);
+bool isTemporaryName(const QByteArray &name, const QByteArray &fileName);
+
+// A save waits this long at most for another one to end: a save takes a few milliseconds; one that
+// holds the file far longer is stuck, and the close of the window, where the player sees it, must not
+// wait on it. It stops waiting at once when the program is told to end (waits.h).
+constexpr int PatienceMs = 1000;
+constexpr int PollMs = 2;
+// Calls `tryOnce` until it says the turn is taken, the patience is over or waiting was stopped; false
+// also when `tryOnce` says to give up (set `giveUp`).
+bool waitForTurn(const std::function<bool(bool &giveUp)> &tryOnce);
+
+// Where the file is rewritten in place, the new content goes in one write, padded with blanks to the
+// old length, so that until the file is cut to its new length it reads as the new content, and before
+// that write as the old. The cut comes only once that write is on the disk.
+struct InPlaceContent {
+    QByteArray padded; // what the one write puts at the file's start
+    qint64 cutTo = -1; // the length to cut to after the flush, or -1 for none
+};
+InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength);
+
+// What a save makes of the file as it stands: nothing, to go on (with `exists` set when there is one),
+// or the save's outcome: a path that holds no settings file is left alone, and one that cannot be read
+// is not saved, since composing from nothing would throw away the keys the program does not know.
+std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read, bool &exists);
+
+// How the new content went to the disk: a new file put in place, or none, so that the file is to be
+// rewritten in place, or a failure.
+enum class Replaced { Done, InPlace, Failed };
+WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::function<bool()> &rewriteInPlace);
+
+} // namespace records::diskfile
