@@ -25,8 +25,9 @@ namespace ui {
 class DrawGrid;
 class Program;
 
-// The main window: the board, the status line, the player panel and the menu. The game, the settings
-// and the other windows belong to the program; the window shows the game and passes its commands on.
+// The main window: the board, the status line, the player panel and the menu. The game and the settings
+// belong to the program; the other windows are this window's children and go with it. The window shows
+// the game and passes its commands on.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:

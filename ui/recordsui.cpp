@@ -12,13 +12,13 @@
 namespace ui {
 
 RecordsUi::RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
-                     QWidget *parent, std::function<void(QWidget *)> afterBuild)
-    : QObject(parent), settings_(settings), parent_(parent) {
+                     QWidget &parent, std::function<void(QWidget *)> afterBuild)
+    : settings_(settings), parent_(parent) {
     const Contents contents = afterBuild ? Contents::AtFirstShowing : Contents::Now;
-    statForm_ = new TStatForm(settings, parent, contents);
-    bpForm_ = new TBPForm(settings, parent);
-    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, parent, contents);
-    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, parent, contents);
+    statForm_ = new TStatForm(settings, &parent, contents);
+    bpForm_ = new TBPForm(settings, &parent);
+    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, &parent, contents);
+    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, &parent, contents);
     if (!afterBuild)
         return;
     // The entry windows' creation handlers run as their controls are made: each shows its starting
@@ -29,17 +29,9 @@ RecordsUi::RecordsUi(records::Settings &settings, std::function<void(game::Sound
             afterBuild(window);
         });
     };
-    later(statForm_.data());
-    later(bpInsForm_.data());
-    later(wwInsForm_.data());
-}
-
-RecordsUi::~RecordsUi() {
-    // With a parent the windows may already be gone; QPointer knows.
-    delete wwInsForm_;
-    delete bpInsForm_;
-    delete bpForm_;
-    delete statForm_;
+    later(statForm_);
+    later(bpInsForm_);
+    later(wwInsForm_);
 }
 
 void RecordsUi::countFinishedGame(int seconds, int shots, int score) {
@@ -47,7 +39,7 @@ void RecordsUi::countFinishedGame(int seconds, int shots, int score) {
 }
 
 void RecordsUi::qualify(int score, int shots, int seconds) {
-    BoxErrorSink errors(parent_);
+    BoxErrorSink errors(&parent_);
     const auto q = records::qualify(settings_, score, errors);
     if (!q)
         return;

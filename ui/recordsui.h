@@ -5,8 +5,6 @@
 #include "records/settings.h"
 #include "ui/widgets/deferredcontents.h"
 
-#include <QObject>
-#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -19,15 +17,14 @@ class TBPInsForm;
 class TWWInsForm;
 
 // The windows of the records: statistics, best players and the two record entry windows, created
-// once and only shown and hidden afterwards, so the entry fields keep what was typed.
-class RecordsUi : public QObject {
-    Q_OBJECT
+// once and only shown and hidden afterwards, so the entry fields keep what was typed. The windows are
+// children of `parent`, which owns them; this object only opens them.
+class RecordsUi {
 public:
     // With `afterBuild`, the statistics and the two entry windows are made empty and fill in their
     // controls at their first showing, each then passed to `afterBuild`.
-    RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
-              QWidget *parent = nullptr, std::function<void(QWidget *)> afterBuild = nullptr);
-    ~RecordsUi() override;
+    RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable, QWidget &parent,
+              std::function<void(QWidget *)> afterBuild = nullptr);
 
     // The statistics step of the end of a single-player game.
     void countFinishedGame(int seconds, int shots, int score);
@@ -44,11 +41,11 @@ public:
 
 private:
     records::Settings &settings_;
-    QWidget *parent_;
-    QPointer<TStatForm> statForm_;
-    QPointer<TBPForm> bpForm_;
-    QPointer<TBPInsForm> bpInsForm_;
-    QPointer<TWWInsForm> wwInsForm_;
+    QWidget &parent_;
+    TStatForm *statForm_;
+    TBPForm *bpForm_;
+    TBPInsForm *bpInsForm_;
+    TWWInsForm *wwInsForm_;
 };
 
 } // namespace ui

@@ -44,7 +44,7 @@ Program::Program(SoundPlayer *sound)
     });
     // The record entry windows' cheer obeys the sound option like every other sound.
     records_ = std::make_unique<RecordsUi>(
-        settings_, [this](game::Sound s) { play(s); }, MainForm,
+        settings_, [this](game::Sound s) { play(s); }, *MainForm,
         [this](QWidget *w) { pointerToNewControls(w); });
     Records = records_.get();
     NamesForm = new TNamesForm(MainForm, Contents::AtFirstShowing);
@@ -74,8 +74,6 @@ void Program::pointerToNewControls(QWidget *window) {
 
 Program::~Program() {
     ownSound_.waitBrieflyAtEnd();
-    records_.reset();
-    main_.reset();
 }
 
 PointerTargets Program::pointerTargets() const {

@@ -66,6 +66,7 @@ private:
     SoundPlayer ownSound_;
     SoundEvents soundEvents_;
     game::Game game_;
+    // The main window owns every other window as its children; the records only open theirs.
     std::unique_ptr<TMainForm> main_;
     std::unique_ptr<RecordsUi> records_;
 };

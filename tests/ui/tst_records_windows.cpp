@@ -73,7 +73,9 @@ private slots:
     void championFlowAndFieldMemory() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
         QList<game::Sound> played;
-        ui::RecordsUi r(s, [&](game::Sound snd) { played << snd; });
+        QWidget owner;
+        ui::RecordsUi r(
+            s, [&](game::Sound snd) { played << snd; }, owner);
         QStringList seen;
 
         testsupport::onNextModal([&](QWidget *w) {
@@ -130,7 +132,8 @@ private slots:
 
     void placeFlow() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         QStringList seen;
         testsupport::onNextModal([&](QWidget *w) {
             seen << w->objectName() << text(w, "Edit1");
@@ -185,7 +188,8 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, expected);
         Settings s = tableOf({"900", "800", "700", "600", "500"});
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         QString shown;
         testsupport::onNextModal([&](QWidget *w) {
             auto *edit = w->findChild<QLineEdit *>(field);
@@ -209,7 +213,9 @@ private slots:
         // In the qualification: reported, no entry window.
         Settings s = tableOf({"9 00", "800", "700", "600", "500"});
         int played = 0;
-        ui::RecordsUi r(s, [&](game::Sound) { ++played; });
+        QWidget owner;
+        ui::RecordsUi r(
+            s, [&](game::Sound) { ++played; }, owner);
         QString message, title;
         testsupport::onNextModal([&](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
@@ -243,7 +249,8 @@ private slots:
 
     void bestPlayersReset() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         r.bpForm()->markPlace(3);
         QStringList seen;
         QString question;
@@ -274,7 +281,8 @@ private slots:
         QFETCH(QString, words);
         Settings s = tableOf({"900", "800", "700", "600", "500"});
         s.wiseWords = words;
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         r.bpForm()->FormActivate();
         auto *panel = r.bpForm()->findChild<QWidget *>("Panel1");
         for (const char *name : {"wowUpper", "wowLower"}) {
@@ -303,7 +311,8 @@ private slots:
         s.statSeconds = totals[1];
         s.statShots = totals[2];
         s.statScore = totals[3];
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         QList<int> seen;
         testsupport::onNextModal([&](QWidget *w) {
             seen << number(w, "neGames") << number(w, "neSeconds") << number(w, "neShots")
@@ -323,7 +332,8 @@ private slots:
         s.statSeconds = 301;
         s.statShots = 75;
         s.statScore = 2001;
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         r.countFinishedGame(99, 25, 1000); // the window shows the totals as counted
         QList<int> seen;
         QString question;
@@ -348,7 +358,8 @@ private slots:
     void layout() {
         Settings s;
         records::resetTable(s);
-        ui::RecordsUi r(s, {});
+        QWidget owner;
+        ui::RecordsUi r(s, {}, owner);
         QCOMPARE(r.statForm()->size(), QSize(226, 179));
         QCOMPARE(r.bpForm()->size(), QSize(341, 259));
         QCOMPARE(r.bpInsForm()->size(), QSize(260, 150));
