@@ -79,9 +79,9 @@ InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength) {
     InPlaceContent out;
     const QByteArray bytes = IniFile::withoutTrailingSpaces(composed);
     out.padded = IniFile::paddedTo(bytes, qsizetype(oldLength));
-    // Cut only where blanks were added: none are when the new content is no shorter, or cannot take
-    // them unseen (paddedTo).
-    if (out.padded.size() != bytes.size() && out.padded.startsWith(bytes))
+    // Cut wherever the new content is shorter than the old file. Where it cannot take blanks unseen
+    // (paddedTo), the old tail stays behind it until the cut, but without the cut it would stay for good.
+    if (bytes.size() < oldLength)
         out.cutTo = bytes.size();
     return out;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/diskfilecommon.h"
 #include "records/inifile.h"
 #include "support/cp1251.h"
 
@@ -294,6 +295,32 @@ private slots:
             QTest::newRow("UTF-16LE odd unit survives") << utf16le(lone) << QStringList{"B", "n", "1"}
                                                         << utf16le(lone + QStringLiteral("[B]\r\nn=1\r\n"));
         }
+    }
+    // A rewrite in place puts the new content over the old file and then cuts it: what is left is the
+    // new content alone, whatever the encoding and whichever is longer.
+    void rewriteInPlaceLeavesTheNewContent_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("old");
+        const QString longer = QStringLiteral("[Звук]\r\nАктивный=1\r\n[Лучшие игроки]\r\nTopИмя1=Вася\r\n");
+        const QString shorter = QStringLiteral("[Звук]\r\nАктивный=0\r\n");
+        QTest::newRow("Windows-1251, shorter") << cp1251(shorter) << cp1251(longer);
+        QTest::newRow("Windows-1251, longer") << cp1251(longer) << cp1251(shorter);
+        QTest::newRow("UTF-8, shorter") << utf8bom(shorter) << utf8bom(longer);
+        QTest::newRow("UTF-16LE, shorter") << utf16le(shorter) << utf16le(longer);
+        QTest::newRow("UTF-16BE, shorter") << utf16be(shorter) << utf16be(longer);
+        QTest::newRow("UTF-16 of odd length, shorter") << utf16le(shorter) + 'x' << utf16le(longer) + 'x';
+        QTest::newRow("UTF-16 of odd length, longer") << utf16le(longer) + 'x' << utf16le(shorter) + 'x';
+    }
+    void rewriteInPlaceLeavesTheNewContent() {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, old);
+        const records::diskfile::InPlaceContent rewrite =
+            records::diskfile::inPlaceContent(content, old.size());
+        QByteArray file = old;
+        file.replace(0, rewrite.padded.size(), rewrite.padded);
+        if (rewrite.cutTo >= 0)
+            file.truncate(rewrite.cutTo);
+        QCOMPARE(file, content);
     }
     void padding_data() {
         QTest::addColumn<QByteArray>("content");
