@@ -86,7 +86,7 @@ QCursor programPointer() {
 
 void applyProgramPointer(const PointerTargets &t) {
     const QCursor pointer = programPointer();
-    auto give = [&pointer](QWidget *window, std::initializer_list<const char *> names) {
+    auto givePointer = [&pointer](QWidget *window, std::initializer_list<const char *> names) {
         if (!window)
             return;
         window->setCursor(pointer);
@@ -94,16 +94,16 @@ void applyProgramPointer(const PointerTargets &t) {
             if (auto *control = window->findChild<QWidget *>(QString::fromLatin1(name)))
                 control->setCursor(pointer);
     };
-    give(t.mainForm, {"ProgBar1", "ProgBar2", "ProgBar3", "ProgBar4", "DrawGrid1", "PausePanel"});
-    give(t.bpForm, {"Panel1", "BitBtn2", "BitBtn1"});
-    give(t.bpInsForm, {"BitBtn1"});
-    give(t.multiEndForm, {"JvGradient1", "BitBtn1"});
-    give(t.namesForm, {"BitBtn1", "JvGradient1"});
-    give(t.qHelpForm, {"PageControl1", "JvGradient1", "Bevel3", "BitBtn1"});
-    give(t.statForm, {"BitBtn2", "BitBtn1"});
-    give(t.wwInsForm, {"Bevel1", "BitBtn1"});
-    give(t.form1, {"JvStarfield1", "AdvGlowButton1", "JvStaticText2", "JvStaticText3", "JvStaticText4",
-                   "JvStaticText5"});
+    givePointer(t.mainForm, {"ProgBar1", "ProgBar2", "ProgBar3", "ProgBar4", "DrawGrid1", "PausePanel"});
+    givePointer(t.bpForm, {"Panel1", "BitBtn2", "BitBtn1"});
+    givePointer(t.bpInsForm, {"BitBtn1"});
+    givePointer(t.multiEndForm, {"JvGradient1", "BitBtn1"});
+    givePointer(t.namesForm, {"BitBtn1", "JvGradient1"});
+    givePointer(t.qHelpForm, {"PageControl1", "JvGradient1", "Bevel3", "BitBtn1"});
+    givePointer(t.statForm, {"BitBtn2", "BitBtn1"});
+    givePointer(t.wwInsForm, {"Bevel1", "BitBtn1"});
+    givePointer(t.form1, {"JvStarfield1", "AdvGlowButton1", "JvStaticText2", "JvStaticText3", "JvStaticText4",
+                          "JvStaticText5"});
 }
 
 } // namespace ui
