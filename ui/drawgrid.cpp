@@ -23,11 +23,7 @@ static_assert(facelist::Count == game::Game::FaceCount, "one name per card face"
 
 void installAccessibility() {
     // Installed once for the whole program; every board is then described by the same factory.
-    static const bool installed = [] {
-        QAccessible::installFactory(&BoardAccessible::factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    BoardAccessible::install();
 }
 
 } // namespace

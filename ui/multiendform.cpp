@@ -6,6 +6,7 @@
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,6 +55,8 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
     nameList_->setAccessibleName(QStringLiteral("Игрок"));
     scoreList_->setAccessibleName(QStringLiteral("Пары"));
+    nameList_->installEventFilter(this);
+    scoreList_->installEventFilter(this);
 
     announcer_ = new Announcer(this);
     ok_ = okButton(this, QPoint(127, 115));
@@ -75,6 +78,22 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
 
 void TMultiEndForm::BitBtn1Click() {
     accept();
+}
+
+bool TMultiEndForm::eventFilter(QObject *watched, QEvent *event) {
+    // Tabbing into a list makes its first line current without choosing it, so the first arrow would
+    // skip the winner: while nothing is chosen, an arrow chooses the first place.
+    auto *list = qobject_cast<QListWidget *>(watched);
+    if (list && event->type() == QEvent::KeyPress && list->selectedItems().isEmpty() && list->count() > 0) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && key->modifiers() == Qt::NoModifier) {
+            // Through no line, so that the first becoming current is told like any other move.
+            list->setCurrentRow(-1);
+            list->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TMultiEndForm::showEvent(QShowEvent *e) {

@@ -405,6 +405,31 @@ def menu_path(s, first_key, steps):
         mark = s.heard.mark()
 
 
+def scenario_between_menus(s):
+    """Walking from one menu to the next tells nothing of the board; closing the menus tells it again."""
+    def on_board(events):
+        return [(r, n) for r, n in events if (r, n) == (pyatspi.ROLE_LIST, 'Игровое поле') or
+                (r == pyatspi.ROLE_LIST_ITEM and CELL.match(n or ''))]
+    menu_path(s, 'F10', [('Новая', 'Down')])
+    mark = s.heard.mark()
+    s.key('Right')
+    s.wait_for('the next menu', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Звук'])
+    s.key('Right')
+    s.wait_for('the menu after it', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Помощь'])
+    s.pump(0.5)
+    board = on_board(s.heard.focus_since(mark))
+    check(not board, f'moving between the menus gave the focus to the board: {board}\n'
+          f'  last events:\n{s.heard.tail()}')
+    mark = s.heard.mark()
+    for _ in range(3):
+        s.key('Escape')
+        s.pump(0.4)
+        if s.board.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+    s.wait_for('the board to be told focused once the menus close', lambda: on_board(s.heard.focus_since(mark)))
+    print('ok - moving between menus tells nothing of the board; closing them tells it again')
+
+
 def scenario_statistics_and_table(s):
     """F10 opens the menu bar; the statistics numbers and the best players' rows are named."""
     menu_path(s, 'F10', [('Новая', 'Down'), ('Статистика', 'Down')])
@@ -578,9 +603,19 @@ def scenario_game_to_the_end(s):
         a for a in s.heard.announcements_since(mark_last) if a.startswith('Игра окончена! Конечные результаты: 1) ')])
     rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
     check(rows and said[-1].endswith(f'1) {rows[0]}. 2) {rows[1]}'), f'the results say {said[-1]!r}; the list {rows}')
-    s.key('Return')
+    # Tab into the first list: its first arrow gives the winner, the second the next place.
+    for key, row in (('Tab', None), ('Down', rows[0]), ('Down', rows[1])):
+        mark = s.heard.mark()
+        s.key(key)
+        if row:
+            s.wait_for(f'{row!r} on {key}', lambda: [
+                n for r, n in s.heard.focus_since(mark) if r == pyatspi.ROLE_LIST_ITEM and n == row])
+        else:
+            s.wait_for('the focus on a list', lambda: [r for r, n in s.heard.focus_since(mark)
+                                                       if r == pyatspi.ROLE_LIST])
+    s.key('Escape')
     s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
-    print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}')
+    print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}; the first Down gives the winner')
 
 
 def scenario_title(s):
@@ -604,6 +639,7 @@ def main():
         col = scenario_cards(s)
         col = scenario_quick_keys(s, col)
         scenario_status_and_show_all(s)
+        scenario_between_menus(s)
         scenario_statistics_and_table(s)
         scenario_help(s)
         scenario_about(s)

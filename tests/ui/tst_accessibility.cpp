@@ -63,6 +63,8 @@ private slots:
     void returnPressesTheFocusedButton_data();
     void returnPressesTheFocusedButton();
     void resultsAreSaidWinnerFirst();
+    void firstArrowInTheResultsGoesToTheWinner_data();
+    void firstArrowInTheResultsGoesToTheWinner();
 
 private:
     std::unique_ptr<Program> program;
@@ -402,6 +404,34 @@ void AccessibilityTest::resultsAreSaidWinnerFirst() {
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
     QCOMPARE(results->rankingText(),
              QStringLiteral("Игра окончена! Конечные результаты: 1) Два, пары: 12. 2) Один, пары: 3"));
+}
+
+void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("key");
+    QTest::newRow("names, Down") << "NameList" << int(Qt::Key_Down);
+    QTest::newRow("pairs, Down") << "ScoreList" << int(Qt::Key_Down);
+    QTest::newRow("names, Up") << "NameList" << int(Qt::Key_Up);
+}
+
+void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner() {
+    QFETCH(QString, list);
+    QFETCH(int, key);
+    ui::TMultiEndForm *results = program->MultiEndForm;
+    results->setResults(
+        {{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}, {QStringLiteral("Три"), 1}});
+    results->show();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    auto *view = results->findChild<QListWidget *>(list);
+    QCOMPARE(view->currentRow(), -1);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key(key));
+    QCOMPARE(view->currentRow(), 0);
+    QCOMPARE(view->selectedItems(), QList<QListWidgetItem *>{view->item(0)});
+    // From there the arrows go on as in any list.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentRow(), 1);
+    results->hide();
 }
 
 QTEST_MAIN(AccessibilityTest)
