@@ -296,7 +296,10 @@ def turn_back(s, cells):
 
 def scenario_cards(s):
     """Opening two cards, turning them back with Backspace and dealing anew with F2 are all told."""
-    move_frame(s, 'Right', 1, 1)  # the first arrow shows the frame on the first card
+    # The focused board frames its first card from the start, and the reader is told so.
+    s.wait_for('the first card framed and focused before any key', lambda: s.board.getChildAtIndex(0).getState()
+               .contains(pyatspi.STATE_FOCUSED) and (pyatspi.ROLE_LIST_ITEM, cell_name(1, 1, 'рубашкой вверх'))
+               in s.heard.focus_since(0))
     face1 = open_framed(s, 1, 1)
     move_frame(s, 'Right', 2, 1)
     face2 = open_framed(s, 2, 1)
