@@ -3,14 +3,18 @@
 
 #include "records/besttable.h"
 #include "ui/reseticon.h"
+#include "ui/widgets/announcer.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 
@@ -42,9 +46,51 @@ void setColour(QLabel *l, const QColor &colour) {
     l->setPalette(pal);
 }
 
+const char *const RowProperty = "zapomnikBestRow";
+
+// A place's number, which a reader hears as its whole row. It takes the focus, which it shows.
+class PlaceLabel : public QLabel {
+public:
+    PlaceLabel(const QString &text, QWidget *parent) : QLabel(parent) {
+        setProperty(RowProperty, true); // before anything asks for its description
+        setText(text);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// The rows are a list of items, one a row: a reader goes through them one by one and does not read
+// them all out with the window's other texts each time the window becomes active.
+QAccessibleInterface *rowsFactory(const QString &, QObject *object) {
+    auto *w = qobject_cast<QWidget *>(object);
+    if (!w)
+        return nullptr;
+    if (w->property(RowProperty).toBool())
+        return new QAccessibleWidget(w, QAccessible::ListItem);
+    if (w->objectName() == QLatin1String("Places") && w->parentWidget() &&
+        w->parentWidget()->objectName() == QLatin1String("Panel1"))
+        return new QAccessibleWidget(w, QAccessible::List);
+    return nullptr;
+}
+
+void installRowsFactory() {
+    static const bool installed = (QAccessible::installFactory(&rowsFactory), true);
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
+    installRowsFactory();
     setObjectName(QStringLiteral("BPForm"));
     setupFixedDialog(this, QStringLiteral("Лучшие игроки"), QSize(341, 259));
     gradientBackground(this);
@@ -81,10 +127,21 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     between->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     between->setGeometry(275, 50, 2, 146);
 
+    // Over the whole panel and never painted, so the places keep their positions on it.
+    auto *rows = new QWidget(panel_);
+    rows->setObjectName(QStringLiteral("Places"));
+    rows->setGeometry(0, 0, panel_->width(), panel_->height());
+    rows->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rows->setAccessibleName(QStringLiteral("Места"));
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
         const int top = RowTops[i];
-        places_[i] = label(panel_, "o" + n, n + ")", 13, top, true);
+        auto *place = new PlaceLabel(n + ")", rows);
+        place->setObjectName("o" + n);
+        place->setFont(baseFont(true));
+        place->move(13, top);
+        place->adjustSize();
+        places_[i] = place;
         names_[i] = label(panel_, "n" + n, QString(), 43, top);
         shots_[i] = label(panel_, "sh" + n, QString(), 211, top);
         times_[i] = label(panel_, "t" + n, QString(), 257, top);
@@ -97,6 +154,12 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
 
     auto *ok = okButton(this, QPoint(260, 225));
     connect(ok, &QPushButton::clicked, this, &TBPForm::BitBtn1Click);
+    // The rows come after the buttons; the window opens on OK.
+    ok_ = ok;
+    QWidget::setTabOrder(ok, places_[0]);
+    for (int i = 1; i < 5; ++i)
+        QWidget::setTabOrder(places_[i - 1], places_[i]);
+    announcer_ = new Announcer(this);
 }
 
 void TBPForm::setPlaceColour(int index, const QColor &colour) {
@@ -117,8 +180,16 @@ QColor TBPForm::placeColour(int place) const {
 }
 
 void TBPForm::showEvent(QShowEvent *event) {
+    ok_->setFocus();
     QDialog::showEvent(event);
     FormActivate();
+    // The rows are read one by one; a new place is said as the window opens, once the reader has said
+    // the window and its focused button.
+    if (marked_ >= 1 && marked_ <= 5)
+        QTimer::singleShot(300, announcer_, [this] {
+            if (isVisible() && marked_ >= 1 && marked_ <= 5)
+                announcer_->say(places_[marked_ - 1]->accessibleName());
+        });
 }
 
 void TBPForm::FormActivate() {

@@ -8,8 +8,11 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 
 namespace ui {
+
+class Announcer;
 
 // "Лучшие игроки": the five best games under the champion's wise words, with a reset.
 class TBPForm : public QDialog {
@@ -37,6 +40,8 @@ private:
     QLabel *wowUpper_, *wowLower_;
     std::array<QLabel *, 5> places_{}, names_{}, shots_{}, times_{}, scores_{};
     int marked_ = 0; // the place in red, 0 for none
+    Announcer *announcer_ = nullptr;
+    QPushButton *ok_ = nullptr;
 };
 
 } // namespace ui

@@ -450,9 +450,20 @@ def scenario_statistics_and_table(s):
     menu_path(s, 'F10', [('Новая', 'Down'), ('Лучшие игроки', 'Down')])
     s.key('Return')
     table = s.wait_for('the best players window', lambda: s.dialog('Лучшие игроки'))
-    rows = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
     expected = [f'{k}) Нет имени, ходы: 0, время: 0, очки: 0' for k in range(1, 6)]
-    check(rows == expected, f'the best players table reads {rows}')
+    # The rows are the items of a list, not loose labels, which readers read out all at once with the
+    # window each time it becomes active; Tab from OK goes through them one by one.
+    places = s.find(table, pyatspi.ROLE_LIST, 'Места')
+    rows = [o.name for o in s.find_all(places, pyatspi.ROLE_LIST_ITEM)] if places else []
+    check(rows == expected, f'the best players list reads {rows}')
+    loose = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
+    check(not loose, f'the best players rows are also loose labels: {loose}')
+    s.wait_for('the focus on OK', lambda: s.find(table, pyatspi.ROLE_PUSH_BUTTON, 'OK').getState().contains(
+        pyatspi.STATE_FOCUSED))
+    for row in expected[:2]:
+        mark = s.heard.mark()
+        s.key('Tab')
+        s.wait_for(f'the focus on the row {row!r}', lambda: (pyatspi.ROLE_LIST_ITEM, row) in s.heard.focus_since(mark))
     s.key('Escape')
     s.wait_for('the best players window to close', lambda: not s.dialog('Лучшие игроки'))
     print('ok - F10 opens the menu; statistics numbers and the best players rows are named')

@@ -151,6 +151,21 @@ void AccessibilityTest::tablesReadAsRows() {
     table->markPlace(0);
     table->FormActivate();
     QVERIFY(!accessibleName(table->findChild<QLabel *>("o2")).contains(QStringLiteral("новое место")));
+    // One item a row in a list, reached by Tab after OK, one by one.
+    for (int place = 1; place <= 5; ++place) {
+        auto *label = table->findChild<QLabel *>(QStringLiteral("o%1").arg(place));
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->parent()->role(), QAccessible::List);
+        QCOMPARE(row->parent()->text(QAccessible::Name), QStringLiteral("Места"));
+        QCOMPARE(row->parent()->indexOfChild(row), place - 1);
+        QWidget *before = place == 1 ? table->findChild<QWidget *>("BitBtn1")
+                                     : table->findChild<QWidget *>(QStringLiteral("o%1").arg(place - 1));
+        QWidget *next = before->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, label);
+    }
 
     ui::TMultiEndForm *results = program->MultiEndForm;
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
