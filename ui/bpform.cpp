@@ -3,7 +3,6 @@
 
 #include "records/besttable.h"
 #include "ui/reseticon.h"
-#include "ui/widgets/announcer.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
@@ -14,7 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 namespace ui {
 
@@ -159,7 +157,10 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     QWidget::setTabOrder(ok, places_[0]);
     for (int i = 1; i < 5; ++i)
         QWidget::setTabOrder(places_[i - 1], places_[i]);
-    announcer_ = new Announcer(this);
+    // Not seen, and read by a reader with the window's other texts: the new place, once.
+    newPlace_ = new QLabel(panel_);
+    newPlace_->setObjectName(QStringLiteral("NewPlace"));
+    newPlace_->setGeometry(0, 0, 0, 0);
 }
 
 void TBPForm::setPlaceColour(int index, const QColor &colour) {
@@ -183,13 +184,6 @@ void TBPForm::showEvent(QShowEvent *event) {
     ok_->setFocus();
     QDialog::showEvent(event);
     FormActivate();
-    // The rows are read one by one; a new place is said as the window opens, once the reader has said
-    // the window and its focused button.
-    if (marked_ >= 1 && marked_ <= 5)
-        QTimer::singleShot(300, announcer_, [this] {
-            if (isVisible() && marked_ >= 1 && marked_ <= 5)
-                announcer_->say(places_[marked_ - 1]->accessibleName());
-        });
 }
 
 void TBPForm::FormActivate() {
@@ -214,6 +208,7 @@ void TBPForm::FormActivate() {
                                                settings_.topSeconds[i], settings_.topScores[i]) +
                                       (marked_ == i + 1 ? QStringLiteral(", новое место") : QString()));
     }
+    newPlace_->setText(marked_ >= 1 && marked_ <= 5 ? places_[marked_ - 1]->accessibleName() : QString());
 }
 
 void TBPForm::BitBtn1Click() {

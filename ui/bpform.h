@@ -12,8 +12,6 @@ class QPushButton;
 
 namespace ui {
 
-class Announcer;
-
 // "Лучшие игроки": the five best games under the champion's wise words, with a reset.
 class TBPForm : public QDialog {
     Q_OBJECT
@@ -40,7 +38,7 @@ private:
     QLabel *wowUpper_, *wowLower_;
     std::array<QLabel *, 5> places_{}, names_{}, shots_{}, times_{}, scores_{};
     int marked_ = 0; // the place in red, 0 for none
-    Announcer *announcer_ = nullptr;
+    QLabel *newPlace_ = nullptr;
     QPushButton *ok_ = nullptr;
 };
 

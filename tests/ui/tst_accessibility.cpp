@@ -148,9 +148,14 @@ void AccessibilityTest::tablesReadAsRows() {
              QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289, новое место"));
     QCOMPARE(accessibleName(table->findChild<QLabel *>("o1")),
              QStringLiteral("1) Нет имени, ходы: 0, время: 0, очки: 0"));
+    // Readers read the loose texts of a window as it opens: the new place is among them, not the rows.
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("NewPlace")),
+             QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289, новое место"));
+    QCOMPARE(table->findChild<QLabel *>("NewPlace")->size(), QSize(0, 0));
     table->markPlace(0);
     table->FormActivate();
     QVERIFY(!accessibleName(table->findChild<QLabel *>("o2")).contains(QStringLiteral("новое место")));
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("NewPlace")), QString());
     // One item a row in a list, reached by Tab after OK, one by one.
     for (int place = 1; place <= 5; ++place) {
         auto *label = table->findChild<QLabel *>(QStringLiteral("o%1").arg(place));
