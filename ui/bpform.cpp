@@ -160,7 +160,7 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     // Not seen, and read by a reader with the window's other texts: the new place, once.
     newPlace_ = new QLabel(panel_);
     newPlace_->setObjectName(QStringLiteral("NewPlace"));
-    newPlace_->setGeometry(0, 0, 0, 0);
+    newPlace_->setGeometry(0, 40, 0, 0); // readers read by position: after the wise words
 }
 
 void TBPForm::setPlaceColour(int index, const QColor &colour) {
