@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/multiendform.h"
 
-#include "ui/widgets/announcer.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 namespace ui {
 
@@ -58,7 +56,10 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     nameList_->installEventFilter(this);
     scoreList_->installEventFilter(this);
 
-    announcer_ = new Announcer(this);
+    // Not seen, and read by a reader with the window's heading as it opens: the ranking, winner first.
+    ranking_ = new QLabel(this);
+    ranking_->setObjectName(QStringLiteral("Ranking"));
+    ranking_->setGeometry(0, 30, 0, 0); // readers read by position: after the heading
     ok_ = okButton(this, QPoint(127, 115));
     connect(ok_, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
@@ -73,7 +74,8 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
         addLine(scoreList_, QString::number(e.pairs), wholeRow);
         rows << QStringLiteral("%1) %2").arg(rows.size() + 1).arg(wholeRow);
     }
-    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + rows.join(QStringLiteral(". "));
+    ranking_->setText(rows.join(QStringLiteral(". ")));
+    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + ranking_->text();
 }
 
 void TMultiEndForm::BitBtn1Click() {
@@ -104,11 +106,6 @@ void TMultiEndForm::showEvent(QShowEvent *e) {
     }
     ok_->setFocus();
     QDialog::showEvent(e);
-    // After the reader has said the window and its focused button.
-    QTimer::singleShot(300, announcer_, [this] {
-        if (isVisible())
-            announcer_->say(rankingText_);
-    });
 }
 
 } // namespace ui

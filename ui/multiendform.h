@@ -5,12 +5,11 @@
 
 #include <QDialog>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
 namespace ui {
-
-class Announcer;
 
 // The results of a multi-player game: the players' names and pairs, from the most pairs to the fewest.
 class TMultiEndForm : public QDialog {
@@ -34,7 +33,7 @@ private:
     QListWidget *nameList_ = nullptr;
     QListWidget *scoreList_ = nullptr;
     QPushButton *ok_ = nullptr;
-    Announcer *announcer_ = nullptr;
+    QLabel *ranking_ = nullptr;
     QString rankingText_;
 };
 

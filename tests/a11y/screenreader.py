@@ -613,10 +613,12 @@ def scenario_game_to_the_end(s):
     prefix = cell_name(p.frame[0] + 1, p.frame[1] + 1, 'открыта: ')
     last = [a for a in s.heard.announcements_since(mark_last) if a.startswith(prefix)]
     check(last, f'the last card was not said; heard {s.heard.announcements_since(mark_last)}')
-    said = s.wait_for('the results to be said', lambda: [
-        a for a in s.heard.announcements_since(mark_last) if a.startswith('Игра окончена! Конечные результаты: 1) ')])
+    # Readers read a window's loose texts as it opens: the heading, then the ranking.
     rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
-    check(rows and said[-1].endswith(f'1) {rows[0]}. 2) {rows[1]}'), f'the results say {said[-1]!r}; the list {rows}')
+    loose = [o.name for o in s.find_all(results, pyatspi.ROLE_LABEL) if s.showing(o) and not o.getRelationSet()]
+    said = [n for n in loose if n.startswith('1) ')]
+    check(rows and said == [f'1) {rows[0]}. 2) {rows[1]}'] and loose.index(said[0]) > loose.index(
+        'Игра окончена!   Конечные результаты:'), f'the results window reads {loose}; the list {rows}')
     # Tab into the first list: its first arrow gives the winner, the second the next place.
     for key, row in (('Tab', None), ('Down', rows[0]), ('Down', rows[1])):
         mark = s.heard.mark()

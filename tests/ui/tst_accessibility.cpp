@@ -424,6 +424,10 @@ void AccessibilityTest::resultsAreSaidWinnerFirst() {
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
     QCOMPARE(results->rankingText(),
              QStringLiteral("Игра окончена! Конечные результаты: 1) Два, пары: 12. 2) Один, пары: 3"));
+    // Read with the heading as the window opens, by a text not seen.
+    auto *said = results->findChild<QLabel *>(QStringLiteral("Ranking"));
+    QCOMPARE(accessibleName(said), QStringLiteral("1) Два, пары: 12. 2) Один, пары: 3"));
+    QCOMPARE(said->size(), QSize(0, 0));
 }
 
 void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner_data() {
