@@ -3,6 +3,10 @@
 
 #include "ui/drawgrid.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
 
@@ -61,7 +65,54 @@ private:
     int index_;
 };
 
+QAccessible::UpdateHandler previousUpdateHandler = nullptr;
+
+// Whether a menu of the board's window is open, or the bar is being walked between its menus.
+bool menuActive(const QWidget *board) {
+    if (QApplication::activePopupWidget())
+        return true;
+    const auto bars = board->window()->findChildren<QMenuBar *>();
+    return std::any_of(bars.begin(), bars.end(), [](const QMenuBar *bar) { return bar->activeAction(); });
+}
+
+// Moving from one menu to the next closes the first before the second opens, and the toolkit gives the
+// focus back to the board in between; a reader would say the board, as if the menus had closed.
+void updateWithoutBoardFocusInMenus(QAccessibleEvent *event) {
+    if (event->type() == QAccessible::Focus)
+        if (auto *board = qobject_cast<DrawGrid *>(event->object()); board && menuActive(board))
+            return;
+    if (previousUpdateHandler) {
+        previousUpdateHandler(event);
+        return;
+    }
+    // No handler before ours: the toolkit's own way on, with ours out of it meanwhile. A table's change
+    // was already applied to its description on the way here and must not be applied twice.
+    QAccessible::installUpdateHandler(nullptr);
+    if (event->type() == QAccessible::TableModelChanged) {
+        const auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        QAccessibleTableModelChangeEvent same(event->accessibleInterface(),
+                                              QAccessibleTableModelChangeEvent::DataChanged);
+        same.setFirstRow(change->firstRow());
+        same.setLastRow(change->lastRow());
+        same.setFirstColumn(change->firstColumn());
+        same.setLastColumn(change->lastColumn());
+        QAccessible::updateAccessibility(&same);
+    } else {
+        QAccessible::updateAccessibility(event);
+    }
+    QAccessible::installUpdateHandler(&updateWithoutBoardFocusInMenus);
+}
+
 } // namespace
+
+void BoardAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&BoardAccessible::factory);
+        previousUpdateHandler = QAccessible::installUpdateHandler(&updateWithoutBoardFocusInMenus);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
 
 BoardAccessible::BoardAccessible(DrawGrid *board) : QAccessibleWidget(board, QAccessible::List) {}
 

@@ -20,6 +20,8 @@ public:
 
     // For QAccessible::installFactory: answers for every DrawGrid.
     static QAccessibleInterface *factory(const QString &className, QObject *object);
+    // Installs the factory, and keeps the board's focus from readers while a menu is open; once.
+    static void install();
 
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;

@@ -7,9 +7,11 @@
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 namespace ui {
@@ -42,9 +44,51 @@ void setColour(QLabel *l, const QColor &colour) {
     l->setPalette(pal);
 }
 
+const char *const RowProperty = "zapomnikBestRow";
+
+// A place's number, which a reader hears as its whole row. It takes the focus, which it shows.
+class PlaceLabel : public QLabel {
+public:
+    PlaceLabel(const QString &text, QWidget *parent) : QLabel(parent) {
+        setProperty(RowProperty, true); // before anything asks for its description
+        setText(text);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// The rows are a list of items, one a row: a reader goes through them one by one and does not read
+// them all out with the window's other texts each time the window becomes active.
+QAccessibleInterface *rowsFactory(const QString &, QObject *object) {
+    auto *w = qobject_cast<QWidget *>(object);
+    if (!w)
+        return nullptr;
+    if (w->property(RowProperty).toBool())
+        return new QAccessibleWidget(w, QAccessible::ListItem);
+    if (w->objectName() == QLatin1String("Places") && w->parentWidget() &&
+        w->parentWidget()->objectName() == QLatin1String("Panel1"))
+        return new QAccessibleWidget(w, QAccessible::List);
+    return nullptr;
+}
+
+void installRowsFactory() {
+    static const bool installed = (QAccessible::installFactory(&rowsFactory), true);
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
+    installRowsFactory();
     setObjectName(QStringLiteral("BPForm"));
     setupFixedDialog(this, QStringLiteral("Лучшие игроки"), QSize(341, 259));
     gradientBackground(this);
@@ -81,10 +125,21 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     between->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     between->setGeometry(275, 50, 2, 146);
 
+    // Over the whole panel and never painted, so the places keep their positions on it.
+    auto *rows = new QWidget(panel_);
+    rows->setObjectName(QStringLiteral("Places"));
+    rows->setGeometry(0, 0, panel_->width(), panel_->height());
+    rows->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rows->setAccessibleName(QStringLiteral("Места"));
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
         const int top = RowTops[i];
-        places_[i] = label(panel_, "o" + n, n + ")", 13, top, true);
+        auto *place = new PlaceLabel(n + ")", rows);
+        place->setObjectName("o" + n);
+        place->setFont(baseFont(true));
+        place->move(13, top);
+        place->adjustSize();
+        places_[i] = place;
         names_[i] = label(panel_, "n" + n, QString(), 43, top);
         shots_[i] = label(panel_, "sh" + n, QString(), 211, top);
         times_[i] = label(panel_, "t" + n, QString(), 257, top);
@@ -97,6 +152,15 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
 
     auto *ok = okButton(this, QPoint(260, 225));
     connect(ok, &QPushButton::clicked, this, &TBPForm::BitBtn1Click);
+    // The rows come after the buttons; the window opens on OK.
+    ok_ = ok;
+    QWidget::setTabOrder(ok, places_[0]);
+    for (int i = 1; i < 5; ++i)
+        QWidget::setTabOrder(places_[i - 1], places_[i]);
+    // Not seen, and read by a reader with the window's other texts: the new place, once.
+    newPlace_ = new QLabel(panel_);
+    newPlace_->setObjectName(QStringLiteral("NewPlace"));
+    newPlace_->setGeometry(0, 40, 0, 0); // readers read by position: after the wise words
 }
 
 void TBPForm::setPlaceColour(int index, const QColor &colour) {
@@ -117,6 +181,7 @@ QColor TBPForm::placeColour(int place) const {
 }
 
 void TBPForm::showEvent(QShowEvent *event) {
+    ok_->setFocus();
     QDialog::showEvent(event);
     FormActivate();
 }
@@ -143,6 +208,7 @@ void TBPForm::FormActivate() {
                                                settings_.topSeconds[i], settings_.topScores[i]) +
                                       (marked_ == i + 1 ? QStringLiteral(", новое место") : QString()));
     }
+    newPlace_->setText(marked_ >= 1 && marked_ <= 5 ? places_[marked_ - 1]->accessibleName() : QString());
 }
 
 void TBPForm::BitBtn1Click() {

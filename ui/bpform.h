@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 
 namespace ui {
 
@@ -37,6 +38,8 @@ private:
     QLabel *wowUpper_, *wowLower_;
     std::array<QLabel *, 5> places_{}, names_{}, shots_{}, times_{}, scores_{};
     int marked_ = 0; // the place in red, 0 for none
+    QLabel *newPlace_ = nullptr;
+    QPushButton *ok_ = nullptr;
 };
 
 } // namespace ui

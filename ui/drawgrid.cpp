@@ -23,11 +23,7 @@ static_assert(facelist::Count == game::Game::FaceCount, "one name per card face"
 
 void installAccessibility() {
     // Installed once for the whole program; every board is then described by the same factory.
-    static const bool installed = [] {
-        QAccessible::installFactory(&BoardAccessible::factory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    BoardAccessible::install();
 }
 
 } // namespace
@@ -154,13 +150,10 @@ void DrawGrid::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Until the frame is on screen there is no cell the player could mean.
-        if (frameShown_)
-            releaseOnFrame(game::MouseButton::Left);
+        releaseOnFrame(game::MouseButton::Left);
         break;
     case Qt::Key_Backspace:
-        if (frameShown_)
-            releaseOnFrame(game::MouseButton::Right);
+        releaseOnFrame(game::MouseButton::Right);
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -173,15 +166,22 @@ void DrawGrid::moveFrame(int dCol, int dRow) {
     // A paused board shows only backs; a frame the player cannot see should not wander either.
     if (game_.Paused)
         return;
-    if (!frameShown_) {
-        // The first arrow key shows the frame where it starts, so the player sees it before it moves.
-        frameShown_ = true;
-    } else {
-        frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
-        frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
-    }
+    frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
+    frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
     update();
     notifyFramedCell(QAccessible::Focus);
+}
+
+void DrawGrid::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    update(); // the frame appears
+    // A reader hears the framed card as the board gets the focus, not only at the first arrow.
+    notifyFramedCell(QAccessible::Focus);
+}
+
+void DrawGrid::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update(); // the frame goes with the focus
 }
 
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
@@ -190,7 +190,7 @@ void DrawGrid::releaseOnFrame(game::MouseButton button) {
 }
 
 void DrawGrid::notifyFramedCell(QAccessible::Event type) {
-    if (!frameShown_)
+    if (!frameShown())
         return;
     QAccessibleEvent event(this, type);
     event.setChild(accessibleIndex(frame_.col, frame_.row));
@@ -231,7 +231,7 @@ void DrawGrid::reportChanges() {
 
 QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     QStringList parts;
-    const int framed = frameShown_ ? accessibleIndex(frame_.col, frame_.row) : -1;
+    const int framed = frameShown() ? accessibleIndex(frame_.col, frame_.row) : -1;
     // A paused board shows only backs: the pause is said, and on resuming the framed card again.
     if (newGame_) {
         newGame_ = false;

@@ -17,8 +17,9 @@ class Announcer;
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
 //
 // Besides the mouse it takes the keyboard: the arrow keys move a frame over the cells (wrapping at the
-// edges), Space or Enter is a left release on the framed cell and Backspace a right one. Both go out
-// through mouseUp, so the game cannot tell a key from a click and applies the same rules.
+// edges), shown whenever the board has the focus, Space or Enter is a left release on the framed cell and
+// Backspace a right one. Both go out through mouseUp, so the game cannot tell a key from a click and applies
+// the same rules.
 class DrawGrid : public QWidget {
     Q_OBJECT
 public:
@@ -40,11 +41,12 @@ public:
     // Resource path of the named card picture ("BMP10", "DECK1", "EMPTY") for that pixel ratio.
     static QString cardPicturePath(const QString &name, qreal devicePixelRatio);
 
-    // The keyboard frame: hidden until the first arrow key, never drawn while the game is paused.
-    bool frameShown() const { return frameShown_; }
+    // The keyboard frame: on the board whenever the board has the focus, from the start on the first
+    // card, never drawn while the game is paused.
+    bool frameShown() const { return hasFocus(); }
     game::Cell frameCell() const { return frame_; }
     // Whether a paint now would draw the frame.
-    bool frameDrawn() const { return frameShown_ && !game_.Paused; }
+    bool frameDrawn() const { return frameShown() && !game_.Paused; }
 
     // Russian name of card face 1..47, as a player would call the picture.
     static QString faceName(int face);
@@ -73,6 +75,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void moveFrame(int dCol, int dRow);
@@ -90,7 +94,6 @@ private:
 
     const game::Game &game_;
     QPixmap CardBitmap;
-    bool frameShown_ = false;
     game::Cell frame_{0, 0};
     // What assistive technology was last told, by accessible index; empty before the first paint.
     std::array<QString, game::Game::CellCount> told_{};

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/multiendform.h"
 
-#include "ui/widgets/announcer.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/style.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 namespace ui {
 
@@ -54,8 +53,13 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
     scoreList_ = resultList(this, "ScoreList", QRect(133, 40, 68, 61));
     nameList_->setAccessibleName(QStringLiteral("Игрок"));
     scoreList_->setAccessibleName(QStringLiteral("Пары"));
+    nameList_->installEventFilter(this);
+    scoreList_->installEventFilter(this);
 
-    announcer_ = new Announcer(this);
+    // Not seen, and read by a reader with the window's heading as it opens: the ranking, winner first.
+    ranking_ = new QLabel(this);
+    ranking_->setObjectName(QStringLiteral("Ranking"));
+    ranking_->setGeometry(0, 30, 0, 0); // readers read by position: after the heading
     ok_ = okButton(this, QPoint(127, 115));
     connect(ok_, &QPushButton::clicked, this, &TMultiEndForm::BitBtn1Click);
 }
@@ -70,11 +74,28 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
         addLine(scoreList_, QString::number(e.pairs), wholeRow);
         rows << QStringLiteral("%1) %2").arg(rows.size() + 1).arg(wholeRow);
     }
-    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + rows.join(QStringLiteral(". "));
+    ranking_->setText(rows.join(QStringLiteral(". ")));
+    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + ranking_->text();
 }
 
 void TMultiEndForm::BitBtn1Click() {
     accept();
+}
+
+bool TMultiEndForm::eventFilter(QObject *watched, QEvent *event) {
+    // Tabbing into a list makes its first line current without choosing it, so the first arrow would
+    // skip the winner: while nothing is chosen, an arrow chooses the first place.
+    auto *list = qobject_cast<QListWidget *>(watched);
+    if (list && event->type() == QEvent::KeyPress && list->selectedItems().isEmpty() && list->count() > 0) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && key->modifiers() == Qt::NoModifier) {
+            // Through no line, so that the first becoming current is told like any other move.
+            list->setCurrentRow(-1);
+            list->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TMultiEndForm::showEvent(QShowEvent *e) {
@@ -85,11 +106,6 @@ void TMultiEndForm::showEvent(QShowEvent *e) {
     }
     ok_->setFocus();
     QDialog::showEvent(e);
-    // After the reader has said the window and its focused button.
-    QTimer::singleShot(300, announcer_, [this] {
-        if (isVisible())
-            announcer_->say(rankingText_);
-    });
 }
 
 } // namespace ui

@@ -5,12 +5,11 @@
 
 #include <QDialog>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
 namespace ui {
-
-class Announcer;
 
 // The results of a multi-player game: the players' names and pairs, from the most pairs to the fewest.
 class TMultiEndForm : public QDialog {
@@ -28,12 +27,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QListWidget *nameList_ = nullptr;
     QListWidget *scoreList_ = nullptr;
     QPushButton *ok_ = nullptr;
-    Announcer *announcer_ = nullptr;
+    QLabel *ranking_ = nullptr;
     QString rankingText_;
 };
 

@@ -16,6 +16,7 @@
 #include "ui/statform.h"
 #include "ui/terminationwatcher.h"
 #include "ui/widgets/deferredcontents.h"
+#include "ui/widgets/focusstyle.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/windowframe.h"
 #include "ui/wwinsform.h"
@@ -134,8 +135,8 @@ void initApplication(QApplication &app) {
     // The application's title names the taskbar button and plain message boxes. It is the
     // application name rather than the display name, which some platforms append to every caption.
     QApplication::setApplicationName(QStringLiteral("Zapomnik"));
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    // Fusion, with a focus on buttons that shows on the blue dialogs.
+    QApplication::setStyle(new FocusStyle);
     app.setFont(baseFont());
     app.setWindowIcon(programIcon());
     centreEveryDialog(app); // message boxes too, as every window of the program

@@ -18,14 +18,11 @@ COLUMNS, ROWS = 10, 5
 class Player:
     def __init__(self, s):
         self.s = s
-        self.frame = None  # (col, row), 0-based; None until the first arrow key
+        self.frame = (0, 0)  # (col, row), 0-based; the focused board frames the first card from the start
         self.known = {}  # cell -> picture, of the cards still on the board
         self.gone = set()
 
     def go(self, col, row):
-        if self.frame is None:
-            self.press_and_hear('Right', None)
-            self.frame = (0, 0)
         c, r = self.frame
         dc = (col - c) % COLUMNS
         keys = ['Right'] * dc if dc <= COLUMNS // 2 else ['Left'] * (COLUMNS - dc)

@@ -296,7 +296,10 @@ def turn_back(s, cells):
 
 def scenario_cards(s):
     """Opening two cards, turning them back with Backspace and dealing anew with F2 are all told."""
-    move_frame(s, 'Right', 1, 1)  # the first arrow shows the frame on the first card
+    # The focused board frames its first card from the start, and the reader is told so.
+    s.wait_for('the first card framed and focused before any key', lambda: s.board.getChildAtIndex(0).getState()
+               .contains(pyatspi.STATE_FOCUSED) and (pyatspi.ROLE_LIST_ITEM, cell_name(1, 1, 'рубашкой вверх'))
+               in s.heard.focus_since(0))
     face1 = open_framed(s, 1, 1)
     move_frame(s, 'Right', 2, 1)
     face2 = open_framed(s, 2, 1)
@@ -405,6 +408,31 @@ def menu_path(s, first_key, steps):
         mark = s.heard.mark()
 
 
+def scenario_between_menus(s):
+    """Walking from one menu to the next tells nothing of the board; closing the menus tells it again."""
+    def on_board(events):
+        return [(r, n) for r, n in events if (r, n) == (pyatspi.ROLE_LIST, 'Игровое поле') or
+                (r == pyatspi.ROLE_LIST_ITEM and CELL.match(n or ''))]
+    menu_path(s, 'F10', [('Новая', 'Down')])
+    mark = s.heard.mark()
+    s.key('Right')
+    s.wait_for('the next menu', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Звук'])
+    s.key('Right')
+    s.wait_for('the menu after it', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Помощь'])
+    s.pump(0.5)
+    board = on_board(s.heard.focus_since(mark))
+    check(not board, f'moving between the menus gave the focus to the board: {board}\n'
+          f'  last events:\n{s.heard.tail()}')
+    mark = s.heard.mark()
+    for _ in range(3):
+        s.key('Escape')
+        s.pump(0.4)
+        if s.board.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+    s.wait_for('the board to be told focused once the menus close', lambda: on_board(s.heard.focus_since(mark)))
+    print('ok - moving between menus tells nothing of the board; closing them tells it again')
+
+
 def scenario_statistics_and_table(s):
     """F10 opens the menu bar; the statistics numbers and the best players' rows are named."""
     menu_path(s, 'F10', [('Новая', 'Down'), ('Статистика', 'Down')])
@@ -422,9 +450,20 @@ def scenario_statistics_and_table(s):
     menu_path(s, 'F10', [('Новая', 'Down'), ('Лучшие игроки', 'Down')])
     s.key('Return')
     table = s.wait_for('the best players window', lambda: s.dialog('Лучшие игроки'))
-    rows = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
     expected = [f'{k}) Нет имени, ходы: 0, время: 0, очки: 0' for k in range(1, 6)]
-    check(rows == expected, f'the best players table reads {rows}')
+    # The rows are the items of a list, not loose labels, which readers read out all at once with the
+    # window each time it becomes active; Tab from OK goes through them one by one.
+    places = s.find(table, pyatspi.ROLE_LIST, 'Места')
+    rows = [o.name for o in s.find_all(places, pyatspi.ROLE_LIST_ITEM)] if places else []
+    check(rows == expected, f'the best players list reads {rows}')
+    loose = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
+    check(not loose, f'the best players rows are also loose labels: {loose}')
+    s.wait_for('the focus on OK', lambda: s.find(table, pyatspi.ROLE_PUSH_BUTTON, 'OK').getState().contains(
+        pyatspi.STATE_FOCUSED))
+    for row in expected[:2]:
+        mark = s.heard.mark()
+        s.key('Tab')
+        s.wait_for(f'the focus on the row {row!r}', lambda: (pyatspi.ROLE_LIST_ITEM, row) in s.heard.focus_since(mark))
     s.key('Escape')
     s.wait_for('the best players window to close', lambda: not s.dialog('Лучшие игроки'))
     print('ok - F10 opens the menu; statistics numbers and the best players rows are named')
@@ -574,13 +613,25 @@ def scenario_game_to_the_end(s):
     prefix = cell_name(p.frame[0] + 1, p.frame[1] + 1, 'открыта: ')
     last = [a for a in s.heard.announcements_since(mark_last) if a.startswith(prefix)]
     check(last, f'the last card was not said; heard {s.heard.announcements_since(mark_last)}')
-    said = s.wait_for('the results to be said', lambda: [
-        a for a in s.heard.announcements_since(mark_last) if a.startswith('Игра окончена! Конечные результаты: 1) ')])
+    # Readers read a window's loose texts as it opens: the heading, then the ranking.
     rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
-    check(rows and said[-1].endswith(f'1) {rows[0]}. 2) {rows[1]}'), f'the results say {said[-1]!r}; the list {rows}')
-    s.key('Return')
+    loose = [o.name for o in s.find_all(results, pyatspi.ROLE_LABEL) if s.showing(o) and not o.getRelationSet()]
+    said = [n for n in loose if n.startswith('1) ')]
+    check(rows and said == [f'1) {rows[0]}. 2) {rows[1]}'] and loose.index(said[0]) > loose.index(
+        'Игра окончена!   Конечные результаты:'), f'the results window reads {loose}; the list {rows}')
+    # Tab into the first list: its first arrow gives the winner, the second the next place.
+    for key, row in (('Tab', None), ('Down', rows[0]), ('Down', rows[1])):
+        mark = s.heard.mark()
+        s.key(key)
+        if row:
+            s.wait_for(f'{row!r} on {key}', lambda: [
+                n for r, n in s.heard.focus_since(mark) if r == pyatspi.ROLE_LIST_ITEM and n == row])
+        else:
+            s.wait_for('the focus on a list', lambda: [r for r, n in s.heard.focus_since(mark)
+                                                       if r == pyatspi.ROLE_LIST])
+    s.key('Escape')
     s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
-    print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}')
+    print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}; the first Down gives the winner')
 
 
 def scenario_title(s):
@@ -604,6 +655,7 @@ def main():
         col = scenario_cards(s)
         col = scenario_quick_keys(s, col)
         scenario_status_and_show_all(s)
+        scenario_between_menus(s)
         scenario_statistics_and_table(s)
         scenario_help(s)
         scenario_about(s)

@@ -63,6 +63,8 @@ private slots:
     void returnPressesTheFocusedButton_data();
     void returnPressesTheFocusedButton();
     void resultsAreSaidWinnerFirst();
+    void firstArrowInTheResultsGoesToTheWinner_data();
+    void firstArrowInTheResultsGoesToTheWinner();
 
 private:
     std::unique_ptr<Program> program;
@@ -146,9 +148,29 @@ void AccessibilityTest::tablesReadAsRows() {
              QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289, новое место"));
     QCOMPARE(accessibleName(table->findChild<QLabel *>("o1")),
              QStringLiteral("1) Нет имени, ходы: 0, время: 0, очки: 0"));
+    // Readers read the loose texts of a window as it opens: the new place is among them, not the rows.
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("NewPlace")),
+             QStringLiteral("2) Иван, ходы: 40, время: 76, очки: 3289, новое место"));
+    QCOMPARE(table->findChild<QLabel *>("NewPlace")->size(), QSize(0, 0));
     table->markPlace(0);
     table->FormActivate();
     QVERIFY(!accessibleName(table->findChild<QLabel *>("o2")).contains(QStringLiteral("новое место")));
+    QCOMPARE(accessibleName(table->findChild<QLabel *>("NewPlace")), QString());
+    // One item a row in a list, reached by Tab after OK, one by one.
+    for (int place = 1; place <= 5; ++place) {
+        auto *label = table->findChild<QLabel *>(QStringLiteral("o%1").arg(place));
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->parent()->role(), QAccessible::List);
+        QCOMPARE(row->parent()->text(QAccessible::Name), QStringLiteral("Места"));
+        QCOMPARE(row->parent()->indexOfChild(row), place - 1);
+        QWidget *before = place == 1 ? table->findChild<QWidget *>("BitBtn1")
+                                     : table->findChild<QWidget *>(QStringLiteral("o%1").arg(place - 1));
+        QWidget *next = before->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next, label);
+    }
 
     ui::TMultiEndForm *results = program->MultiEndForm;
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
@@ -402,6 +424,38 @@ void AccessibilityTest::resultsAreSaidWinnerFirst() {
     results->setResults({{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}});
     QCOMPARE(results->rankingText(),
              QStringLiteral("Игра окончена! Конечные результаты: 1) Два, пары: 12. 2) Один, пары: 3"));
+    // Read with the heading as the window opens, by a text not seen.
+    auto *said = results->findChild<QLabel *>(QStringLiteral("Ranking"));
+    QCOMPARE(accessibleName(said), QStringLiteral("1) Два, пары: 12. 2) Один, пары: 3"));
+    QCOMPARE(said->size(), QSize(0, 0));
+}
+
+void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("key");
+    QTest::newRow("names, Down") << "NameList" << int(Qt::Key_Down);
+    QTest::newRow("pairs, Down") << "ScoreList" << int(Qt::Key_Down);
+    QTest::newRow("names, Up") << "NameList" << int(Qt::Key_Up);
+}
+
+void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner() {
+    QFETCH(QString, list);
+    QFETCH(int, key);
+    ui::TMultiEndForm *results = program->MultiEndForm;
+    results->setResults(
+        {{QStringLiteral("Два"), 12}, {QStringLiteral("Один"), 3}, {QStringLiteral("Три"), 1}});
+    results->show();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+    auto *view = results->findChild<QListWidget *>(list);
+    QCOMPARE(view->currentRow(), -1);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key(key));
+    QCOMPARE(view->currentRow(), 0);
+    QCOMPARE(view->selectedItems(), QList<QListWidgetItem *>{view->item(0)});
+    // From there the arrows go on as in any list.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentRow(), 1);
+    results->hide();
 }
 
 QTEST_MAIN(AccessibilityTest)

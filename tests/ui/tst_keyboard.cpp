@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/program.h"
+#include "ui/bpform.h"
 #include "ui/drawgrid.h"
 #include "ui/mainform.h"
 #include "ui/resources.h"
 #include "ui/startup.h"
+#include "ui/widgets/focusstyle.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -27,6 +30,7 @@ private slots:
     void frameDrawnOnlyWhenShownAndNotPaused();
     void accessibleCells();
     void statusAndPlayerPanelAreReadable();
+    void focusedButtonStandsOut();
 
 private:
     // Cells 2k and 2k+1 (0 and 1, 2 and 3 ... in column order) hold the same face.
@@ -79,29 +83,27 @@ void KeyboardTest::sequences_data() {
     QTest::addColumn<QList<int>>("revealed"); // cells face up and on the board, in column order
     QTest::addColumn<int>("present");
     QTest::addColumn<int>("shots");
-    QTest::addColumn<int>("frame"); // the framed cell, -1 while there is no frame
+    QTest::addColumn<int>("frame"); // the framed cell
 
-    QTest::newRow("no key acts before the frame") << "Sp En KEn Bk" << QList<int>{} << 50 << 0 << -1;
-    QTest::newRow("first arrow shows the frame in place") << "R" << QList<int>{} << 50 << 0 << 0;
-    QTest::newRow("any arrow shows it") << "U" << QList<int>{} << 50 << 0 << 0;
-    QTest::newRow("space opens the framed card") << "R Sp" << QList<int>{0} << 50 << 0 << 0;
-    QTest::newRow("return opens") << "D D En" << QList<int>{1} << 50 << 0 << 1;
-    QTest::newRow("keypad enter opens") << "R KEn" << QList<int>{0} << 50 << 0 << 0;
-    QTest::newRow("wrap at the left edge") << "R L" << QList<int>{} << 50 << 0 << 45;
-    QTest::newRow("wrap at the right edge") << "R L R" << QList<int>{} << 50 << 0 << 0;
-    QTest::newRow("wrap at the top") << "R U" << QList<int>{} << 50 << 0 << 4;
-    QTest::newRow("wrap at the bottom") << "R U D" << QList<int>{} << 50 << 0 << 0;
-    QTest::newRow("a whole row round") << "R R R R R R R R R R R" << QList<int>{} << 50 << 0 << 0;
-    QTest::newRow("same card twice") << "R Sp Sp" << QList<int>{0} << 50 << 0 << 0;
-    QTest::newRow("backspace with one open") << "R Sp Bk" << QList<int>{0} << 50 << 0 << 0;
-    QTest::newRow("backspace turns two back") << "R Sp R Sp Bk" << QList<int>{} << 50 << 1 << 5;
-    QTest::newRow("third card while two open") << "R Sp R Sp R Sp" << QList<int>{0, 5} << 50 << 0 << 10;
-    QTest::newRow("a pair leaves the board") << "R Sp D Sp Bk" << QList<int>{} << 48 << 1 << 1;
-    QTest::newRow("space on an empty place") << "R Sp D Sp Bk Sp U Sp" << QList<int>{} << 48 << 1 << 0;
+    QTest::newRow("space opens the first card at once") << "Sp" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("first arrow moves the frame") << "R" << QList<int>{} << 50 << 0 << 5;
+    QTest::newRow("return opens") << "D En" << QList<int>{1} << 50 << 0 << 1;
+    QTest::newRow("keypad enter opens") << "KEn" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("wrap at the left edge") << "L" << QList<int>{} << 50 << 0 << 45;
+    QTest::newRow("wrap at the right edge") << "L R" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("wrap at the top") << "U" << QList<int>{} << 50 << 0 << 4;
+    QTest::newRow("wrap at the bottom") << "U D" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("a whole row round") << "R R R R R R R R R R" << QList<int>{} << 50 << 0 << 0;
+    QTest::newRow("same card twice") << "Sp Sp" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("backspace with one open") << "Sp Bk" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("backspace turns two back") << "Sp R Sp Bk" << QList<int>{} << 50 << 1 << 5;
+    QTest::newRow("third card while two open") << "Sp R Sp R Sp" << QList<int>{0, 5} << 50 << 0 << 10;
+    QTest::newRow("a pair leaves the board") << "Sp D Sp Bk" << QList<int>{} << 48 << 1 << 1;
+    QTest::newRow("space on an empty place") << "Sp D Sp Bk Sp U Sp" << QList<int>{} << 48 << 1 << 0;
     QTest::newRow("pause: arrows and releases ignored")
-        << "R Sp P R Sp Bk D En P" << QList<int>{0} << 50 << 0 << 0;
-    QTest::newRow("play on after the pause") << "R Sp P P D Sp" << QList<int>{0, 1} << 50 << 0 << 1;
-    QTest::newRow("after show all nothing works") << "R Sp S R Sp Bk" << [] {
+        << "Sp P R Sp Bk D En P" << QList<int>{0} << 50 << 0 << 0;
+    QTest::newRow("play on after the pause") << "Sp P P D Sp" << QList<int>{0, 1} << 50 << 0 << 1;
+    QTest::newRow("after show all nothing works") << "Sp S R Sp Bk" << [] {
         QList<int> all;
         for (int i = 0; i < Game::CellCount; ++i)
             all << i;
@@ -127,14 +129,13 @@ void KeyboardTest::sequences() {
     QCOMPARE(open, revealed);
     QCOMPARE(onBoard, present);
     QCOMPARE(g.Shots, shots);
-    QCOMPARE(board()->frameShown(), frame >= 0);
-    if (frame >= 0)
-        QCOMPARE(Game::index(board()->frameCell().col, board()->frameCell().row), frame);
+    QVERIFY(board()->frameShown());
+    QCOMPARE(Game::index(board()->frameCell().col, board()->frameCell().row), frame);
 }
 
 void KeyboardTest::keysEmitTheMouseReleaseAtTheCellCentre() {
     QSignalSpy spy(board(), &DrawGrid::mouseUp);
-    press("R D R R Sp Bk L En");
+    press("D R R Sp Bk L En");
     QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.at(0).at(0).value<game::MouseButton>(), game::MouseButton::Left);
     QCOMPARE(spy.at(0).at(1).toInt(), 2 * 54 + 27);
@@ -157,15 +158,26 @@ void KeyboardTest::boardHasFocusAndMenuKeysStillWork() {
 
 void KeyboardTest::frameDrawnOnlyWhenShownAndNotPaused() {
     const QImage back = QImage(ui::cardResourcePath("DECK1")).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back); // no frame before an arrow key
-    press("R D R R");
+    // From the start the frame lies on the first card, and on no other.
+    QVERIFY(board()->frameDrawn());
+    QVERIFY(cellImage(board()->grab().toImage(), 0, 0) != back);
+    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back);
+    press("D R R");
     QVERIFY(board()->frameDrawn());
     QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
     QCOMPARE(cellImage(board()->grab().toImage(), 3, 1), back); // only the framed cell
+    QCOMPARE(cellImage(board()->grab().toImage(), 0, 0), back);
     press("P");
     QVERIFY(!board()->frameDrawn());
     QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back);
     press("P");
+    QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
+    // The frame goes with the focus and comes back with it, where it was.
+    board()->clearFocus();
+    QVERIFY(!board()->frameDrawn());
+    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back);
+    board()->setFocus(Qt::TabFocusReason);
+    QVERIFY(board()->frameDrawn());
     QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
 }
 
@@ -182,10 +194,12 @@ void KeyboardTest::accessibleCells() {
     QCOMPARE(c->parent(), iface);
     QCOMPARE(c->role(), QAccessible::ListItem);
     QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: рубашкой вверх"));
-    QCOMPARE(iface->focusChild(), nullptr);
+    // The focused board has its first card framed from the start.
+    QCOMPARE(iface->focusChild(), iface->child(0));
+    QVERIFY(iface->child(0)->state().focused);
 
     // Cell (2, 1) is index 11 in column order; its mate is 10, face 6, the fox.
-    press("R D R R Sp");
+    press("D R R Sp");
     QCOMPARE(c->text(QAccessible::Name), QStringLiteral("Карта 3, ряд 2: открыта: лиса"));
     QCOMPARE(iface->focusChild(), c);
     QVERIFY(c->state().focused);
@@ -202,7 +216,7 @@ void KeyboardTest::accessibleCells() {
 }
 
 void KeyboardTest::statusAndPlayerPanelAreReadable() {
-    press("R Sp R Sp Bk");
+    press("Sp R Sp Bk");
     for (const char *name :
          {"TimeLabel", "ShotsLabel", "ScoreLabel", "ImaginesLabel", "lbPlayer1", "lbPlayer4"}) {
         auto *label = program->MainForm->findChild<QLabel *>(name);
@@ -215,6 +229,36 @@ void KeyboardTest::statusAndPlayerPanelAreReadable() {
     }
     auto *shots = QAccessible::queryAccessibleInterface(program->MainForm->findChild<QLabel *>("ShotsLabel"));
     QCOMPARE(shots->text(QAccessible::Name), QStringLiteral("Всего ходов: 1"));
+}
+
+void KeyboardTest::focusedButtonStandsOut() {
+    // The best players window: a reset button and OK on the blue gradient.
+    records::Settings settings;
+    ui::TBPForm window(settings);
+    ui::TBPForm *table = &window;
+    table->show();
+    QVERIFY(QTest::qWaitForWindowActive(table));
+    const QList<QPushButton *> buttons = table->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 2);
+    const auto banded = [](QPushButton *b) {
+        const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == ui::FocusStyle::bandColour();
+        return n;
+    };
+    for (QPushButton *focused : buttons) {
+        focused->setFocus(Qt::TabFocusReason);
+        for (QPushButton *b : buttons) {
+            const int n = banded(b);
+            // The band goes right round the button, two pixels wide.
+            if (b == focused)
+                QVERIFY2(n >= 2 * (b->width() + b->height()), qPrintable(b->objectName()));
+            else
+                QCOMPARE(n, 0);
+        }
+    }
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -47,9 +47,9 @@ def key(*keys):
     time.sleep(0.12)
 
 
-# The first arrow key shows the frame on the first cell: its top-left corner is the board's.
+# The focused board shows the frame on the first cell from the start, before any key: its top-left
+# corner is the board's.
 subprocess.run(["xdotool", "mousemove", "1399", "1099"], check=True)  # off the compositor's screen
-key("Right")
 origin = None
 for _ in range(50):
     img = shot()
@@ -60,7 +60,7 @@ for _ in range(50):
         break
     time.sleep(0.2)
 if not origin:
-    sys.exit("the keyboard frame never appeared")
+    sys.exit("no keyboard frame on the focused board before any key")
 X0, Y0 = origin
 say("board at", origin)
 shot("start.png")
