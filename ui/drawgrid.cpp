@@ -199,20 +199,20 @@ void DrawGrid::notifyFramedCell(QAccessible::Event type) {
 
 void DrawGrid::reportChanges() {
     if (!QAccessible::isActive()) {
-        told_.fill(QString()); // nobody listens; start afresh when someone does
+        lastToldCells_.fill(QString()); // nobody listens; start afresh when someone does
         return;
     }
     // Paints behind a modal window (the names window opening) come before the move is done; the
     // board tells its news once that window has gone.
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window())
         return;
-    const bool first = told_[0].isEmpty();
+    const bool first = lastToldCells_[0].isEmpty();
     QList<int> changed;
     for (int i = 0; i < game::Game::CellCount; ++i) {
         const game::Cell c = accessibleCell(i);
         QString now = cellDescription(c.col, c.row);
-        if (now != told_[i]) {
-            told_[i] = std::move(now);
+        if (now != lastToldCells_[i]) {
+            lastToldCells_[i] = std::move(now);
             changed.append(i);
         }
     }
@@ -239,7 +239,7 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
         toldShowingAll_ = game_.ShowingAll;
         parts << QStringLiteral("Новая игра");
         if (framed >= 0)
-            parts << told_[framed];
+            parts << lastToldCells_[framed];
     } else if (game_.ShowingAll && !toldShowingAll_) {
         toldShowingAll_ = true;
         parts << GivenUp;
@@ -249,9 +249,10 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
         if (game_.Paused)
             parts << QStringLiteral("Пауза - Нажмите F3");
         else
-            parts << QStringLiteral("Игра продолжается") << (framed >= 0 ? told_[framed] : QString());
+            parts << QStringLiteral("Игра продолжается")
+                  << (framed >= 0 ? lastToldCells_[framed] : QString());
     } else if (changedCells.contains(framed)) {
-        parts << told_[framed];
+        parts << lastToldCells_[framed];
     }
     // A move changes one or two cells and both are told; a deal, show all or pause changes many,
     // of which only the framed cell is worth saying.
@@ -259,7 +260,7 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     if (changedCells.size() <= 2 && !game_.Paused)
         for (int i : changedCells)
             if (i != framed)
-                parts << told_[i];
+                parts << lastToldCells_[i];
     const game::Status &s = game_.status();
     std::array<QString, 5> counts{};
     if (game_.PlayerCount == 1)
@@ -268,15 +269,15 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
         for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
             counts[p + 1] = s.playerText[p];
     for (size_t k = 0; k < counts.size(); ++k)
-        if (!counts[k].isEmpty() && counts[k] != toldCounts_[k])
+        if (!counts[k].isEmpty() && counts[k] != lastToldCounts_[k])
             parts << counts[k];
-    toldCounts_ = counts;
+    lastToldCounts_ = counts;
     const int turn = game_.PlayerCount > 1 ? s.highlightedPlayer : 0;
-    if (turn >= 1 && turn <= 4 && turn != toldTurn_) {
+    if (turn >= 1 && turn <= 4 && turn != lastToldTurn_) {
         const QString name = game_.Names[turn - 1];
         parts << QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
     }
-    toldTurn_ = turn;
+    lastToldTurn_ = turn;
     parts.removeAll(QString());
     return parts.join(QStringLiteral(". "));
 }

@@ -96,12 +96,12 @@ private:
     QPixmap CardBitmap;
     game::Cell frame_{0, 0};
     // What assistive technology was last told, by accessible index; empty before the first paint.
-    std::array<QString, game::Game::CellCount> told_{};
-    int toldTurn_ = 0;
+    std::array<QString, game::Game::CellCount> lastToldCells_{};
+    int lastToldTurn_ = 0;
     bool toldPaused_ = false;
     bool toldShowingAll_ = false;
     bool newGame_ = false;
-    std::array<QString, 5> toldCounts_{}; // the pairs found: the single-player count, then each player's
+    std::array<QString, 5> lastToldCounts_{}; // the pairs found: the single-player count, then each player's
     Announcer *announcer_ = nullptr;
 };
 
