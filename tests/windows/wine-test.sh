@@ -16,8 +16,19 @@ fi
 while IFS='=' read -r name _; do
     export "WINE$name=${!name}"
 done < <(env | grep -E '^QT_[A-Z_]*=')
-rc=0
-"$WINE" "$exe" "$@" -o "Z:${out//\//\\},txt" </dev/null >"$out.console" 2>&1 || rc=$?
+run() {
+    rc=0
+    : >"$out"
+    "$WINE" "$exe" "$@" -o "Z:${out//\//\\},txt" </dev/null >"$out.console" 2>&1 || rc=$?
+}
+run "$@"
+# A test program writes its header first; when there is none, Wine never got the program going (seen
+# once in a few hundred runs on a loaded machine), so it is started once more and says so.
+if [ "$rc" -ne 0 ] && [ ! -s "$out" ]; then
+    echo "Wine did not start $(basename "$exe") (exit $rc); starting it again. Wine said:" >&2
+    cat "$out.console" >&2
+    run "$@"
+fi
 cat "$out"
 # Wine's own complaints (no sound card, no display) are noise; the program's are kept.
 grep -v -e '^ALSA lib' -e '^[0-9a-f]*:fixme:' -e '^[0-9a-f]*:err:' "$out.console" >&2 || true
