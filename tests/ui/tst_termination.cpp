@@ -296,21 +296,8 @@ private slots:
         game::Game &g = main->game();
         g.Seconds = 40;
 
-        Logout logout([] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return box && box->text().startsWith(QStringLiteral("Конец игры!"));
-        });
-        QTimer::singleShot(0, main, [main, &g] {
-            const QList<e2e::Pair> pairs = e2e::pairsOf(g);
-            for (int i = 0; i < pairs.size(); ++i) {
-                for (int cell : {pairs[i].first, pairs[i].second}) {
-                    const QPoint at = e2e::cellCentre(cell);
-                    main->DrawGrid1MouseUp(game::MouseButton::Left, at.x(), at.y());
-                }
-                if (i + 1 < pairs.size())
-                    main->DrawGrid1MouseUp(game::MouseButton::Right, 0, 0);
-            }
-        });
+        Logout logout(e2e::gameOverBoxIsUp);
+        QTimer::singleShot(0, main, [main] { e2e::playToTheEnd(main); });
         const int code = QApplication::exec();
         QVERIFY2(!logout.timedOut, "the program went on after the signal");
         QVERIFY(logout.sent);

@@ -59,6 +59,26 @@ inline QList<Pair> pairsOf(const game::Game &g) {
     return pairs;
 }
 
+// Opens every pair of the deal through the main window's board handler and turns each back but the
+// last, whose second card ends the game.
+template <class MainWindow> void playToTheEnd(MainWindow *main) {
+    const QList<Pair> pairs = pairsOf(main->game());
+    for (int i = 0; i < pairs.size(); ++i) {
+        for (int cell : {pairs[i].first, pairs[i].second}) {
+            const QPoint at = cellCentre(cell);
+            main->DrawGrid1MouseUp(game::MouseButton::Left, at.x(), at.y());
+        }
+        if (i + 1 < pairs.size())
+            main->DrawGrid1MouseUp(game::MouseButton::Right, 0, 0);
+    }
+}
+
+// Whether the box that a finished single-player game shows is up.
+inline bool gameOverBoxIsUp() {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return box && box->text().startsWith(QStringLiteral("Конец игры!"));
+}
+
 // Types text key by key into a widget: Latin text through QTest::keyClicks, any other character as a
 // key press that carries it, as a keyboard layout would deliver it.
 inline void typeText(QWidget *w, const QString &text) {
