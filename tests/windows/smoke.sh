@@ -85,9 +85,10 @@ wait_game_end() {
     game=""
 }
 
-# The board's cells lie 54 px apart from (5, 30) of the client area; a pixel digest tells pictures apart.
+# The board's cells lie 54 px apart from (5, 30) of the client area; a pixel digest of a cell's inside,
+# clear of the keyboard frame drawn on the edge of the focused board's framed cell, tells pictures apart.
 cell() { # shot col row
-    convert "$1" -crop "54x54+$((x0 + 5 + $2 * 54))+$((y0 + 30 + $3 * 54))" +repage -format '%#' info:
+    convert "$1" -crop "26x26+$((x0 + 5 + 14 + $2 * 54))+$((y0 + 30 + 14 + $3 * 54))" +repage -format '%#' info:
 }
 moves_label() { convert "$1" -crop "190x26+$x0+$((y0 + 324))" +repage -format '%#' info:; }
 shot() {

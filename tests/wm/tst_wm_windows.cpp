@@ -158,6 +158,12 @@ void WmWindowsTest::startupCentred() {
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    // Where the window lands is what these launches test; the leak check of the same start and close is
+    // scripts/startup-on-x.sh's. Here it only added the sanitizer runtime's own tracer crash at exit,
+    // which a loaded machine meets now and then, to the exit status.
+    const QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
     game.setProcessEnvironment(env);
     game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     game.start(QStringLiteral(ZAPOMNIK_LAUNCHER), {});
