@@ -59,24 +59,24 @@ void playWav(const QByteArray wav) {
     auto write = reinterpret_cast<decltype(&pa_simple_write)>(dlsym(lib, "pa_simple_write"));
     auto drain = reinterpret_cast<decltype(&pa_simple_drain)>(dlsym(lib, "pa_simple_drain"));
     auto close = reinterpret_cast<decltype(&pa_simple_free)>(dlsym(lib, "pa_simple_free"));
-    pa_sample_spec spec{PA_SAMPLE_S16LE, 0, 0};
+    pa_sample_spec format{PA_SAMPLE_S16LE, 0, 0};
     QByteArray samples;
     for (int at = 12; at + 8 <= wav.size();) {
         const quint32 size = le32(wav.constData() + at + 4);
         const QByteArray id = wav.mid(at, 4);
         if (id == "fmt " && size >= 16) {
-            spec.channels = quint8(wav[at + 10]);
-            spec.rate = le32(wav.constData() + at + 12);
+            format.channels = quint8(wav[at + 10]);
+            format.rate = le32(wav.constData() + at + 12);
         } else if (id == "data") {
             samples = wav.mid(at + 8, int(size));
         }
         at += 8 + int(size + (size & 1));
     }
-    if (!open || !write || !drain || !close || !spec.rate || samples.isEmpty())
+    if (!open || !write || !drain || !close || !format.rate || samples.isEmpty())
         return;
     int error = 0;
     pa_simple *s =
-        open(nullptr, "bench-floor", PA_STREAM_PLAYBACK, nullptr, "sound", &spec, nullptr, nullptr, &error);
+        open(nullptr, "bench-floor", PA_STREAM_PLAYBACK, nullptr, "sound", &format, nullptr, nullptr, &error);
     if (!s)
         return;
     write(s, samples.constData(), size_t(samples.size()), &error);
