@@ -3,6 +3,7 @@
 # Plays the game through the desktop's accessibility bus, as a screen reader does, and checks what a
 # reader hears: the game runs on its own Xvfb under openbox, with a private session bus and settings
 # folder. Usage: tests/a11y/run.sh <build folder> [other check in this folder, with its arguments]
+# A11Y_SCREEN gives the display's size (1024x768 unless set).
 # With ORCA_LOG set, the screen reader Orca runs alongside and writes what it says to that file; it
 # speaks through a private sound server with a null sink, and it runs in a process namespace of its
 # own, so that it neither meets nor ends another Orca of the same user. Nothing outside this run is
@@ -20,6 +21,12 @@ if [ -n "${ORCA_LOG:-}" ]; then
 fi
 build=$(cd "${1:?usage: $0 <build folder> [check.py args...]}" && pwd)
 shift
+# Without a check named: the screen reader's, then where things are told to be at a scale factor, on a
+# display large enough for the scaled windows and without Orca.
+if [ $# -eq 0 ]; then
+    "$0" "$build" screenreader.py
+    ORCA_LOG='' A11Y_SCREEN=1600x1200 exec "$0" "$build" scaled.py
+fi
 check=("${@:-screenreader.py}")
 program="$build/tests/zapomnik_quickstart"
 [ -x "$program" ] || { echo "not built: $program" >&2; exit 1; }
@@ -36,7 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_x_session 1024x768 "$work"
+start_x_session "${A11Y_SCREEN:-1024x768}" "$work"
 
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"

@@ -69,11 +69,11 @@ class Heard:
 
 
 class Session:
-    def __init__(self, program):
+    def __init__(self, program, env=None):
         self.heard = Heard()
         self.titles = []  # (what the reader calls the window, what the window system shows)
         self.first_sample = None
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb', **(env or {}))
         self.game = subprocess.Popen([program], env=env)
         self.app = self.frame = self.board = self.window_id = None
 
@@ -525,14 +525,19 @@ def scenario_about(s):
     print(f'ok - the about window says {said!r}; its address is a link')
 
 
-def scenario_two_players(s, col):
-    """The names window's fields, the hidden single-player status and the change of turn."""
+def choose_two_players(s):
+    """Two players by the menu, yes to a new game: the names window, which is returned."""
     menu_path(s, 'F10', [('Звук', 'Right'), ('Игроки', 'Down'), ('Один', 'Right'), ('Два', 'Down')])
     s.key('Return')
     s.wait_for('the question before a new game', lambda: s.find(
         s.app, pyatspi.ROLE_LABEL, 'Начать новую игру?', s.showing))
     s.key('Return')
-    names = s.wait_for('the names window', lambda: s.dialog('Имена'))
+    return s.wait_for('the names window', lambda: s.dialog('Имена'))
+
+
+def scenario_two_players(s, col):
+    """The names window's fields, the hidden single-player status and the change of turn."""
+    names = choose_two_players(s)
     fields = sorted(s.find_all(names, pyatspi.ROLE_TEXT), key=lambda o: o.queryComponent().getPosition(0)[1])
     check([f.name for f in fields] == ['Первый игрок', 'Второй игрок', 'Третий игрок', 'Четвертый игрок'],
           f'the names window fields are named {[f.name for f in fields]}')

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessibility/fieldaccessible.h"
 
+#include "ui/platform/accessiblegeometry.h"
 #include "ui/widgets/statictext.h"
 
 #include <QFontMetrics>
@@ -528,6 +529,8 @@ void installAccessibleDescriptions() {
                                    QAccessible::installFactory(&MemoAccessible::factory),
                                    QAccessible::installFactory(&staticTextFactory), true);
     Q_UNUSED(installed);
+    // Every object's place, ours and the toolkit's, in the screen's own pixels for readers.
+    installAccessibleGeometry();
 }
 
 } // namespace ui
