@@ -5,6 +5,7 @@
 #include "ui/sound/soundsink.h"
 
 #include <QList>
+#include <QtGlobal>
 
 namespace testsupport {
 
@@ -18,3 +19,10 @@ public:
 };
 
 } // namespace testsupport
+
+namespace game {
+// A failed comparison names the sounds by their files.
+inline char *toString(Sound sound) {
+    return qstrdup(soundFileName(sound).toUtf8().constData());
+}
+} // namespace game
