@@ -17,6 +17,7 @@ public:
     enum class Show { Hidden, Exposed, Active };
 
     // Builds the program and shows its main window as asked; false when the window did not get there.
+    // `sound`, when given, hears every sound that passes the sound option, instead of the player.
     [[nodiscard]] bool start(Show show = Show::Hidden, ui::SoundSink *sound = nullptr);
     void stop() { program_.reset(); }
 
