@@ -29,7 +29,7 @@ public:
     void statusChanged() override {}
     void repaintBoard() override {}
     void play(game::Sound) override {}
-    void showGameOver(const QString &) override {}
+    void showGameOver(qint32) override {}
     void countStatistics(const game::FinishedGame &) override {}
     void qualify(const game::FinishedGame &) override {}
     void askPlayerNames(game::PlayerNames &) override {}

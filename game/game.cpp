@@ -172,7 +172,7 @@ void Game::endSinglePlayerGame() {
     status_.finalScore = true;
     changed();
     uncounted_ = true;
-    host_.showGameOver(QStringLiteral("Конец игры!\nОчки: ") + QString::number(Score));
+    host_.showGameOver(Score);
     countFinishedGame();
     RemoveOpenPair();
     host_.qualify(FinishedGame{Seconds, Shots, Score});

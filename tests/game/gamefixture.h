@@ -27,9 +27,9 @@ public:
         events << QStringLiteral("repaint");
     }
     void play(game::Sound s) override { events << QStringLiteral("play:") + game::soundFileName(s); }
-    void showGameOver(const QString &message) override {
+    void showGameOver(qint32 score) override {
         clockOnAtGameOver = game->status().clockOn;
-        events << QStringLiteral("gameover:") + message;
+        events << QStringLiteral("gameover:") + QString::number(score);
     }
     void countStatistics(const game::FinishedGame &g) override {
         counted = g;

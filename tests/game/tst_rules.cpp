@@ -146,8 +146,7 @@ void RulesTest::lastPairEndsTheGameInOrder() {
     play(f, "L24");
     f.host.events.clear();
     play(f, "L49");
-    QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "gameover:Конец игры!\nОчки: 6666", "stats",
-                                         "qualify", "repaint"}));
+    QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "gameover:6666", "stats", "qualify", "repaint"}));
     QCOMPARE(f.game.Shots, 25);
     QCOMPARE(f.game.Score, 6666);
     // 60 seconds, the 24 closed moves and the last one, the final score: handed over with the calls.
@@ -172,7 +171,7 @@ void RulesTest::lastPairEndsTheGameInOrder() {
     QCOMPARE(f.game.status().seconds, 60);
     QCOMPARE(f.game.status().shots, 25);
     QVERIFY(f.game.status().finalScore);
-    // The next game's first tick shows the running score again.
+    // A new game shows the running score again.
     f.newGame();
     QVERIFY(!f.game.status().finalScore);
     QCOMPARE(f.game.status().score, 0);
