@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "bench/probe.h"
 #include "ui/app/startup.h"
+#include "ui/widgets/drawgrid.h"
 #include "ui/widgets/resources.h"
 #include "ui/windows/mainform.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 void release(QWidget *board, int cell, Qt::MouseButton button) {
     const int col = cell / game::Game::Rows, row = cell % game::Game::Rows;
-    const QPointF at(col * game::Game::CellSize + game::Game::CellSize / 2,
-                     row * game::Game::CellSize + game::Game::CellSize / 2);
+    const QPointF at(col * ui::DrawGrid::CellSize + ui::DrawGrid::CellSize / 2,
+                     row * ui::DrawGrid::CellSize + ui::DrawGrid::CellSize / 2);
     QMouseEvent up(QEvent::MouseButtonRelease, at, board->mapToGlobal(at), button, Qt::NoButton,
                    Qt::NoModifier);
     QCoreApplication::sendEvent(board, &up);

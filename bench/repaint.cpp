@@ -29,7 +29,7 @@ public:
     void statusChanged() override {}
     void repaintBoard() override {}
     void play(game::Sound) override {}
-    void showGameOver(const QString &) override {}
+    void showGameOver(qint32) override {}
     void countStatistics(const game::FinishedGame &) override {}
     void qualify(const game::FinishedGame &) override {}
     void askPlayerNames(game::PlayerNames &) override {}
@@ -49,7 +49,7 @@ protected:
         int i = 0;
         for (int c = 0; c < game::Game::Columns; ++c)
             for (int r = 0; r < game::Game::Rows; ++r)
-                painter.drawPixmap(c * game::Game::CellSize, r * game::Game::CellSize,
+                painter.drawPixmap(c * ui::DrawGrid::CellSize, r * ui::DrawGrid::CellSize,
                                    pictures_[size_t(i++)]);
     }
 
@@ -85,9 +85,9 @@ int main(int argc, char **argv) {
     std::vector<QPixmap> decoded;
     for (int c = 0; c < game::Game::Columns; ++c)
         for (int r = 0; r < game::Game::Rows; ++r)
-            decoded.emplace_back(ui::cardResourcePath(game.cellImageName(c, r)));
+            decoded.emplace_back(ui::cardResourcePath(grid.cellPictureName(c, r)));
     for (const QPixmap &p : decoded)
-        if (p.size() != QSize(game::Game::CellSize, game::Game::CellSize)) {
+        if (p.size() != QSize(ui::DrawGrid::CellSize, ui::DrawGrid::CellSize)) {
             bench::report("error-picture-size", p.width());
             return 1;
         }
@@ -126,6 +126,6 @@ int main(int argc, char **argv) {
     bench::report("repaint-floor-ns", median(base));
     // Something of the board must have been drawn, or the timings mean nothing.
     const QImage shot = grid.grab().toImage();
-    bench::report("repaint-drawn", shot.pixel(27, 27) != shot.pixel(27 + game::Game::CellSize, 27) ? 1 : 0);
+    bench::report("repaint-drawn", shot.pixel(27, 27) != shot.pixel(27 + ui::DrawGrid::CellSize, 27) ? 1 : 0);
     return 0;
 }

@@ -7,27 +7,17 @@
 
 namespace game {
 
-namespace {
-const QString NoPlayer = QStringLiteral("Нет игрока");
-}
-
 Game::Game(GameHost &host, RandomSource &random) : host_(host), random_(random) {}
 
-Cell Game::MouseToCell(int x, int y) {
-    if (x < 0 || y < 0 || x >= Columns * CellSize || y >= Rows * CellSize)
-        return {};
-    return {x / CellSize, y / CellSize};
-}
-
-QString Game::cellImageName(int col, int row) const {
+CellView Game::cellView(int col, int row) const {
     const int i = index(col, row);
     if (Paused)
-        return CardBack;
+        return {};
     if (!Present[i])
-        return QStringLiteral("EMPTY");
+        return {CellShows::Empty, 0};
     if (Revealed[i])
-        return QStringLiteral("BMP") + QString::number(Cards[i]);
-    return CardBack;
+        return {CellShows::Face, Cards[i]};
+    return {};
 }
 
 // Both scores are formed from a 64-bit product: a 32-bit one would wrap in an endless game.
@@ -43,17 +33,15 @@ qint32 Game::finalScore(qint32 seconds, qint32 shots) {
     return static_cast<qint32>(qint64(10000000) / product);
 }
 
-QString Game::playerLabel(int player) const {
-    return Names[player - 1] + QStringLiteral(": ") + QString::number(PlayerPairs[player - 1]);
+void Game::showPlayer(int player) {
+    status_.players[player - 1] = {PlayerLine::Shows::Player, Names[player - 1], PlayerPairs[player - 1]};
 }
 
 void Game::New1Click() {
     if (PlayerCount == 1) {
         Seconds = Shots = Imagines = Score = 0;
-        status_.timeText = QStringLiteral("Секунды: 0");
-        status_.shotsText = QStringLiteral("Всего ходов: 0");
-        status_.scoreText = QStringLiteral("Очки: 0");
-        status_.imaginesText = QStringLiteral("Найдено: 0/25");
+        status_.seconds = status_.shots = status_.score = status_.imagines = 0;
+        status_.finalScore = false;
         status_.progress = 0;
         status_.pauseEnabled = true;
         status_.clockOn = true;
@@ -65,10 +53,12 @@ void Game::New1Click() {
         status_.highlightedPlayer = 1;
         changed();
         host_.askPlayerNames(Names);
-        status_.playerText[0] = playerLabel(1);
-        status_.playerText[1] = playerLabel(2);
-        status_.playerText[2] = PlayerCount > 2 ? playerLabel(3) : NoPlayer;
-        status_.playerText[3] = PlayerCount == 4 ? playerLabel(4) : NoPlayer;
+        for (int p = 1; p <= 4; ++p) {
+            if (p <= PlayerCount)
+                showPlayer(p);
+            else
+                status_.players[p - 1] = {PlayerLine::Shows::NoPlayer, {}, 0};
+        }
     }
     AwaitFirst = true;
     ShowingAll = false;
@@ -114,10 +104,9 @@ void Game::RemoveOpenPair() {
     Present[index(SecondCol, SecondRow)] = false;
 }
 
-void Game::DrawGrid1MouseUp(MouseButton button, int x, int y) {
+void Game::DrawGrid1MouseUp(MouseButton button, Cell cell) {
     if (Paused)
         return;
-    const Cell cell = MouseToCell(x, y);
     if (button == MouseButton::Left && cell.valid() && Present[index(cell.col, cell.row)] && CanOpen) {
         const int i = index(cell.col, cell.row);
         Revealed[i] = true;
@@ -142,7 +131,7 @@ void Game::DrawGrid1MouseUp(MouseButton button, int x, int y) {
         CanOpen = true;
         if (PlayerCount == 1) {
             ++Shots;
-            status_.shotsText = QStringLiteral("Всего ходов: ") + QString::number(Shots);
+            status_.shots = Shots;
         } else {
             ++CurrentPlayer;
             if (CurrentPlayer > PlayerCount)
@@ -160,7 +149,7 @@ void Game::DrawGrid1MouseUp(MouseButton button, int x, int y) {
 
 void Game::singlePlayerMatch() {
     ++Imagines;
-    status_.imaginesText = QStringLiteral("Найдено: ") + QString::number(Imagines) + QStringLiteral("/25");
+    status_.imagines = Imagines;
     status_.progress = qMin(100, status_.progress + 4);
     if (Imagines == Pairs) {
         endSinglePlayerGame();
@@ -176,13 +165,14 @@ void Game::endSinglePlayerGame() {
     host_.play(Sound::Bonus);
     CanOpen = true;
     ++Shots;
-    status_.shotsText = QStringLiteral("Всего ходов: ") + QString::number(Shots);
+    status_.shots = Shots;
     status_.clockOn = false;
     Score = finalScore(Seconds, Shots);
-    status_.scoreText = QStringLiteral("Score: ") + QString::number(Score);
+    status_.score = Score;
+    status_.finalScore = true;
     changed();
     uncounted_ = true;
-    host_.showGameOver(QStringLiteral("Конец игры!\nОчки: ") + QString::number(Score));
+    host_.showGameOver(Score);
     countFinishedGame();
     RemoveOpenPair();
     host_.qualify(FinishedGame{Seconds, Shots, Score});
@@ -198,7 +188,7 @@ void Game::countFinishedGame() {
 void Game::multiPlayerMatch() {
     const int p = CurrentPlayer;
     ++PlayerPairs[p - 1];
-    status_.playerText[p - 1] = playerLabel(p);
+    showPlayer(p);
     status_.playerProgress[p - 1] = qMin(100, status_.playerProgress[p - 1] + 4);
     --CurrentPlayer;
     const int total = PlayerPairs[0] + PlayerPairs[1] + PlayerPairs[2] + PlayerPairs[3];
@@ -239,8 +229,9 @@ void Game::Timer1Timer() {
     ++Seconds;
     if (Seconds != 0 && Shots != 0)
         Score = runningScore(Imagines, Seconds, Shots);
-    status_.timeText = QStringLiteral("Секунды: ") + QString::number(Seconds);
-    status_.scoreText = QStringLiteral("Очки: ") + QString::number(Score);
+    status_.seconds = Seconds;
+    status_.score = Score;
+    status_.finalScore = false;
     changed();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace game {
 
@@ -19,18 +20,40 @@ struct Cell {
     bool operator==(const Cell &o) const { return col == o.col && row == o.row; }
 };
 
+// What a cell shows: its card's back, its card's face, or the empty place of a pair taken off.
+enum class CellShows { Back, Face, Empty };
+
+struct CellView {
+    CellShows shows = CellShows::Back;
+    qint32 face = 0; // the card face 1..47 when the face shows; 0 otherwise
+    bool operator==(const CellView &o) const { return shows == o.shows && face == o.face; }
+};
+
+// One line of the player panel: the caption the layout gives it until the first game of several
+// players, then a player's name and pairs, or no player on a seat the game leaves empty.
+struct PlayerLine {
+    enum class Shows { Layout, Player, NoPlayer };
+    Shows shows = Shows::Layout;
+    QString name;
+    qint32 pairs = 0;
+    bool operator==(const PlayerLine &o) const {
+        return shows == o.shows && name == o.name && pairs == o.pairs;
+    }
+};
+
 // What the main window shows of the game: the status line, the player panel, the pause notice,
-// the Pause command and the clock. The rules write it exactly when and as the game says; the
-// window copies it on statusChanged(). The starting texts are the layout's own captions.
+// the Pause command and the clock. The rules write it exactly when the game says; the window reads
+// it on statusChanged() and words it. A single-player figure stays empty until the game first writes
+// it: its label keeps the layout's caption until then.
 struct Status {
-    QString timeText = QStringLiteral("Seconds: 0");
-    QString shotsText = QStringLiteral("Total shots: 0");
-    QString scoreText = QStringLiteral("Score: 0");
-    QString imaginesText = QStringLiteral("Imagines found: 0/25");
+    std::optional<qint32> seconds;
+    std::optional<qint32> shots;
+    std::optional<qint32> score;
+    std::optional<qint32> imagines;
+    bool finalScore = false; // the score of a finished game, which the status line words apart
     int progress = 0;
 
-    std::array<QString, 4> playerText = {QStringLiteral("Игрок 1: 0"), QStringLiteral("Игрок 2: 0"),
-                                         QStringLiteral("Игрок 3: 0"), QStringLiteral("Игрок 4: 0")};
+    std::array<PlayerLine, 4> players{};
     int highlightedPlayer = 0; // 1..4 has the yellow background; 0: none
     std::array<int, 4> playerProgress = {0, 0, 0, 0};
 
@@ -48,7 +71,6 @@ public:
     static constexpr int CellCount = Columns * Rows;
     static constexpr int FaceCount = 47;
     static constexpr int Pairs = 25;
-    static constexpr int CellSize = 54;
 
     Game(GameHost &host, RandomSource &random);
 
@@ -56,7 +78,8 @@ public:
     void New1Click();
     void DealCards();
     void RemoveOpenPair();
-    void DrawGrid1MouseUp(MouseButton button, int x, int y);
+    // A release on the board, over `cell` or, when it is not valid, outside every cell.
+    void DrawGrid1MouseUp(MouseButton button, Cell cell);
     void ShowAllCards1Click();
     void Timer1Timer();
     void Pause1Click();
@@ -65,11 +88,9 @@ public:
     // close of the program while the box is still up (a logout) counts it first, before the save.
     void countFinishedGame();
 
-    // The grid's hit test: a point in board pixels to a cell, or (-1, -1) outside every cell.
-    static Cell MouseToCell(int x, int y);
     static int index(int col, int row) { return col * Rows + row; }
-    // The picture a cell shows now: "DECK1", "EMPTY" or "BMP<face>".
-    QString cellImageName(int col, int row) const;
+    // What a cell shows now; a paused board shows only backs.
+    CellView cellView(int col, int row) const;
 
     const Status &status() const { return status_; }
 
@@ -80,7 +101,6 @@ public:
     bool CanOpen = false;
     bool ShowingAll = false;
     bool Paused = false;
-    QString CardBack = QStringLiteral("DECK1");
 
     // Single-player counters.
     qint32 Seconds = 0;
@@ -104,7 +124,7 @@ private:
     void multiPlayerMatch();
     void endSinglePlayerGame();
     void endMultiPlayerGame();
-    QString playerLabel(int player) const;
+    void showPlayer(int player);
     void changed() { host_.statusChanged(); }
 
     GameHost &host_;

@@ -15,7 +15,7 @@ public:
     virtual void statusChanged() = 0;                           // labels, bars, panels, menu states, clock
     virtual void repaintBoard() = 0;                            // paints all 50 cells before returning
     virtual void play(Sound sound) = 0;                         // a sound the sound option may silence
-    virtual void showGameOver(const QString &message) = 0;      // modal message box
+    virtual void showGameOver(qint32 score) = 0;                // modal message box with the final score
     virtual void countStatistics(const FinishedGame &game) = 0; // a finished single-player game
     virtual void qualify(const FinishedGame &game) = 0;         // an entry window if the score earns a place
     virtual void askPlayerNames(PlayerNames &names) = 0;        // modal names window; OK writes the names

@@ -3,7 +3,6 @@
 
 #include "game/game.h"
 
-#include <QPoint>
 #include <QStringList>
 #include <deque>
 
@@ -28,9 +27,9 @@ public:
         events << QStringLiteral("repaint");
     }
     void play(game::Sound s) override { events << QStringLiteral("play:") + game::soundFileName(s); }
-    void showGameOver(const QString &message) override {
+    void showGameOver(qint32 score) override {
         clockOnAtGameOver = game->status().clockOn;
-        events << QStringLiteral("gameover:") + message;
+        events << QStringLiteral("gameover:") + QString::number(score);
     }
     void countStatistics(const game::FinishedGame &g) override {
         counted = g;
@@ -91,13 +90,9 @@ struct GameFixture {
             random.script.push_back(0); // draw out in list order
         game.New1Click();
     }
-    static QPoint centre(int cell) { return {(cell / 5) * 54 + 27, (cell % 5) * 54 + 27}; }
-    void left(int cell) {
-        game.DrawGrid1MouseUp(game::MouseButton::Left, centre(cell).x(), centre(cell).y());
-    }
-    void right(int cell) {
-        game.DrawGrid1MouseUp(game::MouseButton::Right, centre(cell).x(), centre(cell).y());
-    }
+    static game::Cell cellAt(int cell) { return {cell / game::Game::Rows, cell % game::Game::Rows}; }
+    void left(int cell) { game.DrawGrid1MouseUp(game::MouseButton::Left, cellAt(cell)); }
+    void right(int cell) { game.DrawGrid1MouseUp(game::MouseButton::Right, cellAt(cell)); }
     // Finds pairs 0..count-1 in one move each, each closed by a right release unless it ended the game.
     void findPairs(int from, int count) {
         for (int p = from; p < from + count; ++p) {

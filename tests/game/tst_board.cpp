@@ -7,6 +7,18 @@
 
 using game::Game;
 
+namespace {
+game::CellView back() {
+    return {};
+}
+game::CellView face(int f) {
+    return {game::CellShows::Face, f};
+}
+game::CellView empty() {
+    return {game::CellShows::Empty, 0};
+}
+} // namespace
+
 class BoardTest : public QObject {
     Q_OBJECT
 private slots:
@@ -15,9 +27,7 @@ private slots:
     void scriptedDealIsLaidOutColumnByColumn();
     void newGameFromEveryState_data();
     void newGameFromEveryState();
-    void newGameSinglePlayerTexts();
-    void hitTest_data();
-    void hitTest();
+    void newGameSinglePlayerFigures();
     void drawingChoice();
     void removeOpenPairLeavesRevealed();
 };
@@ -144,70 +154,46 @@ void BoardTest::newGameFromEveryState() {
     QCOMPARE(f.host.events, QStringList{"repaint"});
     for (int c = 0; c < 10; ++c)
         for (int r = 0; r < 5; ++r)
-            QCOMPARE(f.game.cellImageName(c, r), QStringLiteral("DECK1"));
+            QCOMPARE(f.game.cellView(c, r), back());
 }
 
-void BoardTest::newGameSinglePlayerTexts() {
+void BoardTest::newGameSinglePlayerFigures() {
     RecordingHost host;
     ScriptedRandom random;
     Game g(host, random);
     host.game = &g;
-    // The layout's own captions are replaced by the first New game.
-    QCOMPARE(g.status().timeText, QStringLiteral("Seconds: 0"));
+    // Nothing written before the first New game: the labels keep the layout's captions.
+    QVERIFY(!g.status().seconds && !g.status().shots && !g.status().score && !g.status().imagines);
+    QCOMPARE(g.status().players[0].shows, game::PlayerLine::Shows::Layout);
     g.New1Click();
-    QCOMPARE(g.status().timeText, QStringLiteral("Секунды: 0"));
-    QCOMPARE(g.status().shotsText, QStringLiteral("Всего ходов: 0"));
-    QCOMPARE(g.status().scoreText, QStringLiteral("Очки: 0"));
-    QCOMPARE(g.status().imaginesText, QStringLiteral("Найдено: 0/25"));
+    QCOMPARE(g.status().seconds, 0);
+    QCOMPARE(g.status().shots, 0);
+    QCOMPARE(g.status().score, 0);
+    QVERIFY(!g.status().finalScore);
+    QCOMPARE(g.status().imagines, 0);
     QCOMPARE(g.status().progress, 0);
-}
-
-void BoardTest::hitTest_data() {
-    QTest::addColumn<int>("x");
-    QTest::addColumn<int>("y");
-    QTest::addColumn<int>("col");
-    QTest::addColumn<int>("row");
-    QTest::newRow("origin") << 0 << 0 << 0 << 0;
-    QTest::newRow("last pixel") << 539 << 269 << 9 << 4;
-    QTest::newRow("boundary belongs to the next cell") << 54 << 0 << 1 << 0;
-    QTest::newRow("inside cell 1,1") << 107 << 107 << 1 << 1;
-    QTest::newRow("strip right of the board") << 540 << 10 << -1 << -1;
-    QTest::newRow("below the board") << 10 << 270 << -1 << -1;
-    QTest::newRow("negative x") << -1 << 10 << -1 << -1;
-    QTest::newRow("negative y") << 10 << -5 << -1 << -1;
-    QTest::newRow("far away") << 2000 << 2000 << -1 << -1;
-}
-
-void BoardTest::hitTest() {
-    QFETCH(int, x);
-    QFETCH(int, y);
-    QFETCH(int, col);
-    QFETCH(int, row);
-    const game::Cell cell = Game::MouseToCell(x, y);
-    QCOMPARE(cell.col, col);
-    QCOMPARE(cell.row, row);
 }
 
 void BoardTest::drawingChoice() {
     GameFixture f; // cell 9 holds face 10, cell 0 face 1
-    QCOMPARE(f.game.cellImageName(1, 4), QStringLiteral("DECK1"));
+    QCOMPARE(f.game.cellView(1, 4), back());
     f.left(9);
-    QCOMPARE(f.game.cellImageName(1, 4), QStringLiteral("BMP10"));
+    QCOMPARE(f.game.cellView(1, 4), face(10));
     f.left(0);
-    QCOMPARE(f.game.cellImageName(0, 0), QStringLiteral("BMP1"));
+    QCOMPARE(f.game.cellView(0, 0), face(1));
     f.right(0);
     f.findPairs(2, 1); // cells 2 and 27 removed
-    QCOMPARE(f.game.cellImageName(0, 2), QStringLiteral("EMPTY"));
+    QCOMPARE(f.game.cellView(0, 2), empty());
     f.left(3);
     f.game.Pause1Click();
     // Paused: backs everywhere, also the open card and the empty place.
-    QCOMPARE(f.game.cellImageName(0, 3), QStringLiteral("DECK1"));
-    QCOMPARE(f.game.cellImageName(0, 2), QStringLiteral("DECK1"));
+    QCOMPARE(f.game.cellView(0, 3), back());
+    QCOMPARE(f.game.cellView(0, 2), back());
     f.game.Pause1Click();
-    QCOMPARE(f.game.cellImageName(0, 3), QStringLiteral("BMP4"));
+    QCOMPARE(f.game.cellView(0, 3), face(4));
     f.game.ShowAllCards1Click();
-    QCOMPARE(f.game.cellImageName(0, 2), QStringLiteral("EMPTY")); // removed stays empty
-    QCOMPARE(f.game.cellImageName(9, 4), QStringLiteral("BMP25"));
+    QCOMPARE(f.game.cellView(0, 2), empty()); // removed stays empty
+    QCOMPARE(f.game.cellView(9, 4), face(25));
 }
 
 void BoardTest::removeOpenPairLeavesRevealed() {
@@ -218,7 +204,7 @@ void BoardTest::removeOpenPairLeavesRevealed() {
     QVERIFY(!f.game.Present[7]);
     QVERIFY(!f.game.Present[32]);
     QVERIFY(f.game.Revealed[7]);
-    QCOMPARE(f.game.cellImageName(1, 2), QStringLiteral("EMPTY"));
+    QCOMPARE(f.game.cellView(1, 2), empty());
 }
 
 QTEST_GUILESS_MAIN(BoardTest)

@@ -7,7 +7,7 @@ using game::Game;
 using game::MouseButton;
 
 // Plays a sequence of words: L<i>/R<i>/O<i> left, right or other release on cell i, Lout/Rout
-// outside the board, P the Pause command, S show all cards, T a clock tick.
+// outside every cell, P the Pause command, S show all cards, T a clock tick.
 static void play(GameFixture &f, const QString &sequence) {
     for (const QString &w : sequence.split(' ', Qt::SkipEmptyParts)) {
         if (w == "P") {
@@ -17,16 +17,23 @@ static void play(GameFixture &f, const QString &sequence) {
         } else if (w == "T") {
             f.game.Timer1Timer();
         } else if (w.endsWith("out")) {
-            f.game.DrawGrid1MouseUp(w[0] == 'L' ? MouseButton::Left : MouseButton::Right, 600, -3);
+            f.game.DrawGrid1MouseUp(w[0] == 'L' ? MouseButton::Left : MouseButton::Right, game::Cell{});
         } else {
             const int cell = w.mid(1).toInt();
-            const QPoint p = GameFixture::centre(cell);
             const MouseButton b = w[0] == 'L'   ? MouseButton::Left
                                   : w[0] == 'R' ? MouseButton::Right
                                                 : MouseButton::Other;
-            f.game.DrawGrid1MouseUp(b, p.x(), p.y());
+            f.game.DrawGrid1MouseUp(b, GameFixture::cellAt(cell));
         }
     }
+}
+
+static game::PlayerLine player(const QString &name, int pairs) {
+    return {game::PlayerLine::Shows::Player, name, pairs};
+}
+
+static game::PlayerLine noPlayer() {
+    return {game::PlayerLine::Shows::NoPlayer, {}, 0};
 }
 
 class RulesTest : public QObject {
@@ -99,7 +106,7 @@ void RulesTest::releases() {
     QCOMPARE(f.revealedPresent(), revealed);
     QCOMPARE(f.presentCount(), present);
     QCOMPARE(f.game.Shots, shots);
-    QCOMPARE(f.game.status().shotsText, QStringLiteral("Всего ходов: ") + QString::number(shots));
+    QCOMPARE(f.game.status().shots, shots);
     QCOMPARE(f.game.AwaitFirst, awaitFirst);
     QCOMPARE(f.game.CanOpen, canOpen);
 }
@@ -121,7 +128,7 @@ void RulesTest::foundPairWaitsForTheRightRelease() {
     play(f, "L6 L31");
     QCOMPARE(f.revealedPresent(), (QList<int>{6, 31}));
     QCOMPARE(f.game.Imagines, 1);
-    QCOMPARE(f.game.status().imaginesText, QStringLiteral("Найдено: 1/25"));
+    QCOMPARE(f.game.status().imagines, 1);
     QCOMPARE(f.game.status().progress, 4);
     QCOMPARE(f.game.Shots, 0);
     QVERIFY(f.host.events.contains("play:Pop1.wav"));
@@ -139,8 +146,7 @@ void RulesTest::lastPairEndsTheGameInOrder() {
     play(f, "L24");
     f.host.events.clear();
     play(f, "L49");
-    QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "gameover:Конец игры!\nОчки: 6666", "stats",
-                                         "qualify", "repaint"}));
+    QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "gameover:6666", "stats", "qualify", "repaint"}));
     QCOMPARE(f.game.Shots, 25);
     QCOMPARE(f.game.Score, 6666);
     // 60 seconds, the 24 closed moves and the last one, the final score: handed over with the calls.
@@ -150,18 +156,25 @@ void RulesTest::lastPairEndsTheGameInOrder() {
     QVERIFY(f.host.lastPairPresentAtStats);    // statistics before the pair is taken off
     QVERIFY(!f.host.lastPairPresentAtQualify); // and the qualification after
     QCOMPARE(f.presentCount(), 0);
-    QCOMPARE(f.game.status().scoreText, QStringLiteral("Score: 6666"));
-    QCOMPARE(f.game.status().shotsText, QStringLiteral("Всего ходов: 25"));
-    QCOMPARE(f.game.status().imaginesText, QStringLiteral("Найдено: 25/25"));
+    QCOMPARE(f.game.status().score, 6666);
+    QVERIFY(f.game.status().finalScore);
+    QCOMPARE(f.game.status().shots, 25);
+    QCOMPARE(f.game.status().imagines, 25);
     QCOMPARE(f.game.status().progress, 100);
     QVERIFY(!f.game.status().pauseEnabled);
     QVERIFY(!f.game.status().clockOn);
     QVERIFY(!f.host.events.contains("play:Pop1.wav"));
-    // The clock is off; the status keeps the final texts and a right release does nothing.
-    const QString time = f.game.status().timeText;
+    // The clock is off; the status keeps the final figures and a right release does nothing.
+    QCOMPARE(f.game.status().seconds, 60);
     play(f, "R0 L0");
     QCOMPARE(f.game.Shots, 25);
-    QCOMPARE(f.game.status().timeText, time);
+    QCOMPARE(f.game.status().seconds, 60);
+    QCOMPARE(f.game.status().shots, 25);
+    QVERIFY(f.game.status().finalScore);
+    // A new game shows the running score again.
+    f.newGame();
+    QVERIFY(!f.game.status().finalScore);
+    QCOMPARE(f.game.status().score, 0);
 }
 
 void RulesTest::scores_data() {
@@ -191,14 +204,15 @@ void RulesTest::scores() {
 void RulesTest::runningScoreOnTicks() {
     GameFixture f;
     play(f, "T T T");
-    QCOMPARE(f.game.status().timeText, QStringLiteral("Секунды: 3"));
-    QCOMPARE(f.game.status().scoreText, QStringLiteral("Очки: 0")); // no closed move yet
+    QCOMPARE(f.game.status().seconds, 3);
+    QCOMPARE(f.game.status().score, 0); // no closed move yet
     play(f, "L0 L1 R0 T");
-    QCOMPARE(f.game.status().scoreText, QStringLiteral("Очки: 0")); // moves but no pair
+    QCOMPARE(f.game.status().score, 0); // moves but no pair
     f.findPairs(2, 1);
     play(f, "T");
     // 1 pair, 5 s, 2 moves: 400000 / 10
-    QCOMPARE(f.game.status().scoreText, QStringLiteral("Очки: 40000"));
+    QCOMPARE(f.game.status().score, 40000);
+    QVERIFY(!f.game.status().finalScore);
     // A whole game before the first tick scores against one second instead of dividing by zero.
     GameFixture quick;
     quick.findPairs(0, 25);
@@ -248,7 +262,7 @@ void RulesTest::showAllStopsEverything() {
     play(f, "L10 S");
     QVERIFY(f.game.ShowingAll);
     QCOMPARE(f.revealedPresent().size(), 44);
-    QCOMPARE(f.game.cellImageName(0, 0), QStringLiteral("EMPTY"));
+    QCOMPARE(f.game.cellView(0, 0), (game::CellView{game::CellShows::Empty, 0}));
     const int shots = f.game.Shots;
     play(f, "L11 R11 L36 R0");
     QCOMPARE(f.game.Shots, shots);
@@ -258,15 +272,15 @@ void RulesTest::showAllStopsEverything() {
 
 void RulesTest::multiPlayerNewGame_data() {
     QTest::addColumn<int>("players");
-    QTest::addColumn<QStringList>("labels");
-    QTest::newRow("two") << 2 << QStringList{"Аня: 0", "Боря: 0", "Нет игрока", "Нет игрока"};
-    QTest::newRow("three") << 3 << QStringList{"Аня: 0", "Боря: 0", "Вика: 0", "Нет игрока"};
-    QTest::newRow("four") << 4 << QStringList{"Аня: 0", "Боря: 0", "Вика: 0", "Гена: 0"};
+    QTest::addColumn<QStringList>("seated"); // the players' names; the other seats have no player
+    QTest::newRow("two") << 2 << QStringList{"Аня", "Боря"};
+    QTest::newRow("three") << 3 << QStringList{"Аня", "Боря", "Вика"};
+    QTest::newRow("four") << 4 << QStringList{"Аня", "Боря", "Вика", "Гена"};
 }
 
 void RulesTest::multiPlayerNewGame() {
     QFETCH(int, players);
-    QFETCH(QStringList, labels);
+    QFETCH(QStringList, seated);
     GameFixture f;
     f.game.Timer1Timer();
     play(f, "L0 L1 R0");
@@ -276,14 +290,14 @@ void RulesTest::multiPlayerNewGame() {
     f.newGame();
     QCOMPARE(f.host.events, (QStringList{"names", "repaint"}));
     for (int p = 0; p < 4; ++p)
-        QCOMPARE(f.game.status().playerText[p], labels[p]);
+        QCOMPARE(f.game.status().players[p], p < seated.size() ? player(seated[p], 0) : noPlayer());
     QCOMPARE(f.game.status().highlightedPlayer, 1);
     QVERIFY(!f.game.status().pauseEnabled);
-    // The single-player counters, texts and clock are left as they were.
+    // The single-player counters, their figures and the clock are left as they were.
     QCOMPARE(f.game.Shots, 1);
     QCOMPARE(f.game.Seconds, 1);
-    QCOMPARE(f.game.status().shotsText, single.shotsText);
-    QCOMPARE(f.game.status().timeText, single.timeText);
+    QCOMPARE(f.game.status().shots, single.shots);
+    QCOMPARE(f.game.status().seconds, single.seconds);
     QCOMPARE(f.game.status().clockOn, single.clockOn);
 }
 
@@ -293,7 +307,7 @@ void RulesTest::multiPlayerTurns() {
     QCOMPARE(f.game.CurrentPlayer, 2);
     QCOMPARE(f.game.status().highlightedPlayer, 2);
     play(f, "L2 L27"); // player 2 finds a pair
-    QCOMPARE(f.game.status().playerText[1], QStringLiteral("Боря: 1"));
+    QCOMPARE(f.game.status().players[1], player("Боря", 1));
     QCOMPARE(f.game.status().playerProgress[1], 4);
     QVERIFY(f.host.events.contains("play:Pop1.wav"));
     play(f, "R0");
@@ -364,13 +378,13 @@ void RulesTest::multiPlayerResultsAreRanked() {
 
 void RulesTest::namesWindowClosedKeepsNames() {
     GameFixture f(2);
-    QCOMPARE(f.game.status().playerText[0], QStringLiteral("Аня: 0"));
+    QCOMPARE(f.game.status().players[0], player("Аня", 0));
     f.host.answerNames = false; // closed without OK
     f.host.namesToGive = {"X", "Y", "Z", "W"};
     f.game.setPlayerCount(3);
     f.newGame();
-    QCOMPARE(f.game.status().playerText[0], QStringLiteral("Аня: 0"));
-    QCOMPARE(f.game.status().playerText[2], QStringLiteral("Вика: 0"));
+    QCOMPARE(f.game.status().players[0], player("Аня", 0));
+    QCOMPARE(f.game.status().players[2], player("Вика", 0));
     // Never confirmed at all: empty names.
     RecordingHost host;
     host.answerNames = false;
@@ -379,7 +393,7 @@ void RulesTest::namesWindowClosedKeepsNames() {
     host.game = &g;
     g.setPlayerCount(2);
     g.New1Click();
-    QCOMPARE(g.status().playerText[0], QStringLiteral(": 0"));
+    QCOMPARE(g.status().players[0], player(QString(), 0));
 }
 
 QTEST_GUILESS_MAIN(RulesTest)

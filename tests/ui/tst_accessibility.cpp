@@ -225,9 +225,9 @@ void AccessibilityTest::playerOnTurnIsNamedAndCoveredStatusHidden() {
     game::Game &g = main->game();
     g.Cards[0] = 1;
     g.Cards[1] = 2;
-    g.DrawGrid1MouseUp(game::MouseButton::Left, 10, 10);
-    g.DrawGrid1MouseUp(game::MouseButton::Left, 10, 64);
-    g.DrawGrid1MouseUp(game::MouseButton::Right, 10, 64);
+    g.DrawGrid1MouseUp(game::MouseButton::Left, {0, 0});
+    g.DrawGrid1MouseUp(game::MouseButton::Left, {0, 1});
+    g.DrawGrid1MouseUp(game::MouseButton::Right, {0, 1});
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0"));
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer2")), QStringLiteral("Два: 0, ходит"));
 

@@ -220,7 +220,7 @@ void E2eMultiTest::threePlayersToTheResults() {
     // After the results the board is empty and the panel shows the final counts.
     for (int c = 0; c < game::Game::Columns; ++c)
         for (int r = 0; r < game::Game::Rows; ++r)
-            QCOMPARE(g.cellImageName(c, r), QStringLiteral("EMPTY"));
+            QCOMPARE(w->board()->cellPictureName(c, r), QStringLiteral("EMPTY"));
     QCOMPARE(playerLabel(2)->text(), Names[1] + QStringLiteral(": 9"));
     QCOMPARE(playerBar(2)->value(), 36);
 

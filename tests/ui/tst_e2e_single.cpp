@@ -180,7 +180,8 @@ void E2eSingleTest::miss(int a, int b, QPoint rightAt) {
     e2e::clickCell(board_, a);
     e2e::clickCell(board_, b);
     QVERIFY(g.Revealed[a] && g.Revealed[b]);
-    QCOMPARE(g.cellImageName(b / 5, b % 5), QStringLiteral("BMP%1").arg(g.Cards[b]));
+    QCOMPARE(program_->MainForm->board()->cellPictureName(b / 5, b % 5),
+             QStringLiteral("BMP%1").arg(g.Cards[b]));
     QTest::mouseClick(board_, Qt::RightButton, Qt::NoModifier, rightAt);
     ++moves_;
     QVERIFY(!g.Revealed[a] && !g.Revealed[b]);
@@ -202,7 +203,7 @@ void E2eSingleTest::findPair(const e2e::Pair &p, bool last) {
     e2e::clickCell(board_, p.second, Qt::RightButton);
     ++moves_;
     QVERIFY(!g.Present[p.first] && !g.Present[p.second]);
-    QCOMPARE(g.cellImageName(p.first / 5, p.first % 5), QStringLiteral("EMPTY"));
+    QCOMPARE(program_->MainForm->board()->cellPictureName(p.first / 5, p.first % 5), QStringLiteral("EMPTY"));
     QCOMPARE(label("ShotsLabel"), QStringLiteral("Всего ходов: %1").arg(moves_));
 }
 

@@ -144,7 +144,7 @@ void KeyboardTest::keysEmitTheMouseReleaseAtTheCellCentre() {
     QCOMPARE(spy.at(1).at(1).toInt(), 2 * 54 + 27);
     QCOMPARE(spy.at(2).at(1).toInt(), 1 * 54 + 27);
     // The centre lies in the cell the hit test gives back.
-    QCOMPARE(Game::MouseToCell(spy.at(2).at(1).toInt(), spy.at(2).at(2).toInt()), (game::Cell{1, 1}));
+    QCOMPARE(DrawGrid::MouseToCell(spy.at(2).at(1).toInt(), spy.at(2).at(2).toInt()), (game::Cell{1, 1}));
 }
 
 void KeyboardTest::boardHasFocusAndMenuKeysStillWork() {

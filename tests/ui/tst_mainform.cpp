@@ -168,10 +168,10 @@ void MainFormTest::startingState() {
     QVERIFY(program->MainForm->clock().isActive());
     QCOMPARE(program->MainForm->clock().interval(), 1000);
     // A fresh board: 50 cards, face down.
-    const game::Game &g = program->MainForm->game();
+    const ui::DrawGrid *board = program->MainForm->board();
     for (int c = 0; c < 10; ++c)
         for (int r = 0; r < 5; ++r)
-            QCOMPARE(g.cellImageName(c, r), QStringLiteral("DECK1"));
+            QCOMPARE(board->cellPictureName(c, r), QStringLiteral("DECK1"));
     // The one reused card bitmap holds the last picture drawn: a card back.
     QCOMPARE(program->MainForm->board()->cardBitmap().size(), QSize(54, 54));
 }

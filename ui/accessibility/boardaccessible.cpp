@@ -44,8 +44,8 @@ public:
             return {};
         const game::Cell c = DrawGrid::accessibleCell(index_);
         const QPoint topLeft =
-            board_->mapToGlobal(QPoint(c.col * game::Game::CellSize, c.row * game::Game::CellSize));
-        return {topLeft, QSize(game::Game::CellSize, game::Game::CellSize)};
+            board_->mapToGlobal(QPoint(c.col * DrawGrid::CellSize, c.row * DrawGrid::CellSize));
+        return {topLeft, QSize(DrawGrid::CellSize, DrawGrid::CellSize)};
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override {
@@ -153,7 +153,7 @@ int BoardAccessible::indexOfChild(const QAccessibleInterface *child) const {
 
 QAccessibleInterface *BoardAccessible::childAt(int x, int y) const {
     const QPoint p = board()->mapFromGlobal(QPoint(x, y));
-    const game::Cell c = game::Game::MouseToCell(p.x(), p.y());
+    const game::Cell c = DrawGrid::MouseToCell(p.x(), p.y());
     return c.valid() ? child(DrawGrid::accessibleIndex(c.col, c.row)) : nullptr;
 }
 

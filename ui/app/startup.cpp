@@ -125,7 +125,8 @@ void Program::play(game::Sound sound) {
     soundEvents_.play(sound);
 }
 
-void Program::showGameOver(const QString &message) {
+void Program::showGameOver(qint32 score) {
+    const QString message = QStringLiteral("Конец игры!\nОчки: ") + QString::number(score);
     // The last card turned is told before the box takes the reader's attention.
     MainForm->board()->reportChanges();
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, MainForm);

@@ -57,7 +57,7 @@ public:
     void statusChanged() override;
     void repaintBoard() override;
     void play(game::Sound sound) override;
-    void showGameOver(const QString &message) override;
+    void showGameOver(qint32 score) override;
     void countStatistics(const game::FinishedGame &game) override;
     void qualify(const game::FinishedGame &game) override;
     void askPlayerNames(game::PlayerNames &names) override;

@@ -5,6 +5,7 @@
 #include "ui/accessibility/announcer.h"
 #include "ui/accessibility/boardaccessible.h"
 #include "ui/widgets/resources.h"
+#include "ui/widgets/statustext.h"
 #include "ui/widgets/style.h"
 
 #include <QAccessible>
@@ -42,6 +43,24 @@ DrawGrid::DrawGrid(const game::Game &game, QWidget *parent)
     announcer_ = new Announcer(parent ? parent : this);
 }
 
+game::Cell DrawGrid::MouseToCell(int x, int y) {
+    if (x < 0 || y < 0 || x >= game::Game::Columns * CellSize || y >= game::Game::Rows * CellSize)
+        return {};
+    return {x / CellSize, y / CellSize};
+}
+
+QString DrawGrid::pictureName(const game::CellView &view) {
+    switch (view.shows) {
+    case game::CellShows::Back:
+        break;
+    case game::CellShows::Empty:
+        return QStringLiteral("EMPTY");
+    case game::CellShows::Face:
+        return QStringLiteral("BMP") + QString::number(view.face);
+    }
+    return CardBack;
+}
+
 QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
     if (wantsDoublePictures(devicePixelRatio))
         return QStringLiteral(":/cards2x/") + name;
@@ -56,25 +75,28 @@ QString DrawGrid::faceName(int face) {
 
 QString DrawGrid::cellDescription(int col, int row) const {
     const QString where = QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
-    const int i = game::Game::index(col, row);
-    // Asked through the picture the cell shows, so a paused board gives nothing away.
-    const QString shown = game_.cellImageName(col, row);
-    if (shown == QLatin1String("EMPTY"))
+    // Asked through what the cell shows, so a paused board gives nothing away.
+    const game::CellView shown = game_.cellView(col, row);
+    switch (shown.shows) {
+    case game::CellShows::Empty:
         return where + QStringLiteral("убрана");
-    if (shown.startsWith(QLatin1String("BMP")))
-        return where + QStringLiteral("открыта: ") + faceName(game_.Cards[i]);
+    case game::CellShows::Face:
+        return where + QStringLiteral("открыта: ") + faceName(shown.face);
+    case game::CellShows::Back:
+        break;
+    }
     return where + QStringLiteral("рубашкой вверх");
 }
 
 void DrawGrid::DrawGrid1DrawCell(QPainter &painter, int col, int row) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     // QPixmap::load goes through the pixmap cache, so a repeated picture is not decoded again.
-    if (!CardBitmap.load(cardPicturePath(game_.cellImageName(col, row), ratio)))
+    if (!CardBitmap.load(cardPicturePath(cellPictureName(col, row), ratio)))
         return; // a missing picture leaves the cell undrawn
     // The double-size picture fills the same 54 logical pixels at full device resolution.
     if (wantsDoublePictures(ratio))
         CardBitmap.setDevicePixelRatio(2.0);
-    painter.drawPixmap(col * game::Game::CellSize, row * game::Game::CellSize, CardBitmap);
+    painter.drawPixmap(col * CellSize, row * CellSize, CardBitmap);
 }
 
 void DrawGrid::paintCells(QPainter &painter) {
@@ -91,12 +113,11 @@ void DrawGrid::refresh() {
 void DrawGrid::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     // Only the one-pixel column right of the last cell shows the grid's own colour.
-    painter.fillRect(game::Game::Columns * game::Game::CellSize, 0, 1, height(), buttonFace());
+    painter.fillRect(game::Game::Columns * CellSize, 0, 1, height(), buttonFace());
     paintCells(painter);
     if (frameDrawn()) {
         // A dark outline around a bright band reads on the blue back, the white faces and the empty place.
-        const QRect cell(frame_.col * game::Game::CellSize, frame_.row * game::Game::CellSize,
-                         game::Game::CellSize, game::Game::CellSize);
+        const QRect cell(frame_.col * CellSize, frame_.row * CellSize, CellSize, CellSize);
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
@@ -185,8 +206,8 @@ void DrawGrid::focusOutEvent(QFocusEvent *event) {
 }
 
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
-    const int half = game::Game::CellSize / 2;
-    emit mouseUp(button, frame_.col * game::Game::CellSize + half, frame_.row * game::Game::CellSize + half);
+    const int half = CellSize / 2;
+    emit mouseUp(button, frame_.col * CellSize + half, frame_.row * CellSize + half);
 }
 
 void DrawGrid::notifyFramedCell(QAccessible::Event type) {
@@ -264,10 +285,10 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     const game::Status &s = game_.status();
     std::array<QString, 5> counts{};
     if (game_.PlayerCount == 1)
-        counts[0] = s.imaginesText;
+        counts[0] = statustext::imagines(s);
     else
         for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
-            counts[p + 1] = s.playerText[p];
+            counts[p + 1] = statustext::player(s, p + 1);
     for (size_t k = 0; k < counts.size(); ++k)
         if (!counts[k].isEmpty() && counts[k] != lastToldCounts_[k])
             parts << counts[k];
@@ -290,10 +311,11 @@ QString DrawGrid::statusSummary() const {
     const game::Status &s = game_.status();
     QStringList parts;
     if (game_.PlayerCount == 1) {
-        parts << s.timeText << s.shotsText << s.scoreText << s.imaginesText;
+        parts << statustext::seconds(s) << statustext::shots(s) << statustext::score(s)
+              << statustext::imagines(s);
     } else {
         for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
-            parts << s.playerText[p];
+            parts << statustext::player(s, p + 1);
         const int turn = s.highlightedPlayer;
         if (turn >= 1 && turn <= 4) {
             const QString name = game_.Names[turn - 1];

@@ -25,6 +25,17 @@ class DrawGrid : public QWidget {
 public:
     explicit DrawGrid(const game::Game &game, QWidget *parent = nullptr);
 
+    // The cells are square, with no lines between them.
+    static constexpr int CellSize = 54;
+    // The grid's hit test: a point in board pixels to a cell, or (-1, -1) outside every cell.
+    static game::Cell MouseToCell(int x, int y);
+    // Resource name of the card back picture.
+    static inline const QString CardBack = QStringLiteral("DECK1");
+    // Resource name of the picture a cell showing `view` is drawn with: the back, "EMPTY" or "BMP<face>".
+    static QString pictureName(const game::CellView &view);
+    // The picture the cell shows now.
+    QString cellPictureName(int col, int row) const { return pictureName(game_.cellView(col, row)); }
+
     // Paints all 50 cells before returning, then tells assistive technology what the change did. Every
     // change of the board comes through here; the paints the toolkit makes by itself change nothing.
     void refresh();

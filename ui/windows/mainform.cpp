@@ -11,6 +11,7 @@
 #include "ui/widgets/iconname.h"
 #include "ui/widgets/magnet.h"
 #include "ui/widgets/resources.h"
+#include "ui/widgets/statustext.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/titleanimator.h"
 
@@ -186,10 +187,12 @@ void TMainForm::buildLayout() {
     bevel2->setObjectName(QStringLiteral("Bevel2"));
     bevel2->setGeometry(5, 285, 541, 46);
 
-    TimeLabel = statusLabel(client, "TimeLabel", 10, 292, QStringLiteral("Seconds: 0"));
-    ImaginesLabel = statusLabel(client, "ImaginesLabel", 200, 312, QStringLiteral("Imagines found: 0/25"));
-    ShotsLabel = statusLabel(client, "ShotsLabel", 10, 312, QStringLiteral("Total shots: 0"));
-    ScoreLabel = statusLabel(client, "ScoreLabel", 200, 292, QStringLiteral("Score: 0"));
+    // The captions of a status the game has not written yet.
+    const game::Status layout;
+    TimeLabel = statusLabel(client, "TimeLabel", 10, 292, statustext::seconds(layout));
+    ImaginesLabel = statusLabel(client, "ImaginesLabel", 200, 312, statustext::imagines(layout));
+    ShotsLabel = statusLabel(client, "ShotsLabel", 10, 312, statustext::shots(layout));
+    ScoreLabel = statusLabel(client, "ScoreLabel", 200, 292, statustext::score(layout));
 
     DrawGrid1 = new DrawGrid(game_, client);
     DrawGrid1->move(5, 12);
@@ -225,7 +228,7 @@ void TMainForm::buildLayout() {
     const char *barNames[] = {"ProgBar1", "ProgBar2", "ProgBar3", "ProgBar4"};
     for (int p = 0; p < 4; ++p) {
         lbPlayer[p] = statusLabel(MultiPanel, labelNames[p], labelAt[p].x(), labelAt[p].y(),
-                                  QStringLiteral("Игрок %1: 0").arg(p + 1));
+                                  statustext::player(layout, p + 1));
         ProgBarN[p] = progressBar(MultiPanel, barNames[p], QRect(barAt[p], QSize(172, 16)));
     }
 }
@@ -308,13 +311,13 @@ void TMainForm::FormCreate() {
 
 void TMainForm::statusChanged() {
     const game::Status &s = game_.status();
-    setStatusText(TimeLabel, s.timeText);
-    setStatusText(ShotsLabel, s.shotsText);
-    setStatusText(ScoreLabel, s.scoreText);
-    setStatusText(ImaginesLabel, s.imaginesText);
+    setStatusText(TimeLabel, statustext::seconds(s));
+    setStatusText(ShotsLabel, statustext::shots(s));
+    setStatusText(ScoreLabel, statustext::score(s));
+    setStatusText(ImaginesLabel, statustext::imagines(s));
     ProgBar->setValue(s.progress);
     for (int p = 0; p < 4; ++p) {
-        setStatusText(lbPlayer[p], s.playerText[p]);
+        setStatusText(lbPlayer[p], statustext::player(s, p + 1));
         setBackground(lbPlayer[p], s.highlightedPlayer == p + 1 ? Yellow : buttonFace());
         markTurn(lbPlayer[p], s.highlightedPlayer == p + 1);
         ProgBarN[p]->setValue(s.playerProgress[p]);
@@ -383,7 +386,7 @@ void TMainForm::Timer1Timer() {
 }
 
 void TMainForm::DrawGrid1MouseUp(game::MouseButton button, int x, int y) {
-    game_.DrawGrid1MouseUp(button, x, y);
+    game_.DrawGrid1MouseUp(button, DrawGrid::MouseToCell(x, y));
 }
 
 void TMainForm::playerCountChosen(QAction *item) {

@@ -10,6 +10,7 @@
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
 #include "ui/support/recordingsound.h"
+#include "ui/widgets/drawgrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,8 +27,8 @@ namespace e2e {
 // The centre of a cell, in the board's pixels; cells are indexed column x 5 + row.
 inline QPoint cellCentre(int index) {
     const int col = index / game::Game::Rows, row = index % game::Game::Rows;
-    return {col * game::Game::CellSize + game::Game::CellSize / 2,
-            row * game::Game::CellSize + game::Game::CellSize / 2};
+    return {col * ui::DrawGrid::CellSize + ui::DrawGrid::CellSize / 2,
+            row * ui::DrawGrid::CellSize + ui::DrawGrid::CellSize / 2};
 }
 
 // A press and a release of a mouse button over a cell of the board.
