@@ -52,13 +52,53 @@ bool cameAsExpected(const QString &text, const ui::BoxQuestion &q) {
     return false;
 }
 
-const bool unexpectedBoxesCaught = [] {
+// How many boxes a test has let through the seam to show for real.
+int &realBoxesLetThrough() {
+    static int count = 0;
+    return count;
+}
+
+// Catches, as it shows, a message box that came past the seam, and takes it away so that the test
+// goes on to report it.
+class BoxesPastTheSeam : public QObject {
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(o);
+        if (!box)
+            return false;
+        if (realBoxesLetThrough() > 0) {
+            --realBoxesLetThrough();
+            return false;
+        }
+        failures()
+            << QStringLiteral("a box came past the seam: %1").arg(describe(ui::MessageBox::questionOf(*box)));
+        QPointer<QMessageBox> shown(box);
+        QTimer::singleShot(0, box, [shown] {
+            if (!shown)
+                return;
+            if (QAbstractButton *out = shown->escapeButton())
+                out->click();
+            else
+                shown->done(QMessageBox::Cancel);
+        });
+        return false;
+    }
+};
+
+// From the start of the application: a box that no test expected is not shown but taken the way out
+// (it cannot hang the test), and one that is shown without the seam is closed; both fail the test.
+void catchStrayBoxes() {
     ui::MessageBox::setUnqueued([](const ui::BoxQuestion &q) {
         failures() << QStringLiteral("a box no test expected came: %1").arg(describe(q));
         return wayOut(q);
     });
-    return true;
-}();
+    auto *guard = new BoxesPastTheSeam;
+    guard->setParent(qApp);
+    qApp->installEventFilter(guard);
+}
+Q_COREAPP_STARTUP_FUNCTION(catchStrayBoxes)
 
 struct Watch {
     QString what;
@@ -82,7 +122,6 @@ void closeModal(QWidget *modal) {
 } // namespace
 
 void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBox::Asked asked) {
-    Q_UNUSED(unexpectedBoxesCaught);
     expectedBoxes() << text;
     ui::MessageBox::setNextAnswer(answer, [text, answer, asked](const ui::BoxQuestion &q) {
         if (!cameAsExpected(text, q))
@@ -148,6 +187,7 @@ void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> 
     ui::MessageBox::setNextAnswer(QMessageBox::NoButton, [text, drive](const ui::BoxQuestion &q) {
         if (!cameAsExpected(text, q))
             return;
+        ++realBoxesLetThrough();
         // Called just before the box shows: it is driven once it is up.
         watchModal(
             QStringLiteral("the box «%1» on the screen").arg(text),
@@ -177,6 +217,7 @@ void verifyModals() {
     }
     failures().clear();
     expectedBoxes().clear();
+    realBoxesLetThrough() = 0;
     watches().clear();
     ui::MessageBox::clearNextAnswers();
     if (!all.isEmpty())
