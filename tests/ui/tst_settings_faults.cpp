@@ -252,7 +252,7 @@ void SettingsFaultsTest::malformedFile() {
     ui::TMainForm *main = program->MainForm;
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QCOMPARE(ui::MessageBox::queuedAnswers(), 0); // every report of the load came
+    QCOMPARE(ui::MessageBoxes::queuedAnswers(), 0); // every report of the load came
 
     const records::Settings read = main->settings();
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -262,7 +262,7 @@ void SettingsFaultsTest::malformedFile() {
     main->setFadeStepMs(0); // the fade's pace plays no part here
     main->close();
     QTRY_VERIFY(!main->isVisible());
-    QCOMPARE(ui::MessageBox::queuedAnswers(), 0);
+    QCOMPARE(ui::MessageBoxes::queuedAnswers(), 0);
     program.reset();
 
     if (readOnlyFolder)

@@ -13,7 +13,7 @@ bool confirm(QWidget *parent, const QString &question) {
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    return MessageBox::exec(box) == QMessageBox::Yes;
+    return MessageBoxes::exec(box) == QMessageBox::Yes;
 }
 
 void reportError(QWidget *parent, const QString &message) {
@@ -24,12 +24,12 @@ void reportError(QWidget *parent, const QString &message) {
                     startingUp ? nullptr : parent);
     if (startingUp)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    MessageBox::exec(box);
+    MessageBoxes::exec(box);
 }
 
 void inform(QWidget *parent, const QString &message) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, parent);
-    MessageBox::exec(box);
+    MessageBoxes::exec(box);
 }
 
 } // namespace ui

@@ -7,7 +7,7 @@ class QWidget;
 
 namespace ui {
 
-// The program's message boxes; each opens through MessageBox (messagebox.h), where tests answer it.
+// The program's message boxes; each opens through MessageBoxes (messagebox.h), where tests answer it.
 
 // The standard confirmation box: caption "Confirm", a question icon, Yes (default) and No (also Escape).
 // Returns true only for Yes.

@@ -9,8 +9,8 @@ namespace ui {
 namespace {
 
 struct Queued {
-    MessageBox::Answer answer;
-    MessageBox::Asked asked;
+    MessageBoxes::Answer answer;
+    MessageBoxes::Asked asked;
 };
 
 QList<Queued> &queue() {
@@ -18,14 +18,14 @@ QList<Queued> &queue() {
     return q;
 }
 
-std::function<MessageBox::Answer(const BoxQuestion &)> &unqueued() {
-    static std::function<MessageBox::Answer(const BoxQuestion &)> handler;
+std::function<MessageBoxes::Answer(const BoxQuestion &)> &unqueued() {
+    static std::function<MessageBoxes::Answer(const BoxQuestion &)> handler;
     return handler;
 }
 
 } // namespace
 
-BoxQuestion MessageBox::questionOf(const QMessageBox &box) {
+BoxQuestion MessageBoxes::questionOf(const QMessageBox &box) {
     BoxQuestion q;
     q.icon = box.icon();
     q.title = box.windowTitle();
@@ -38,7 +38,7 @@ BoxQuestion MessageBox::questionOf(const QMessageBox &box) {
     return q;
 }
 
-MessageBox::Answer MessageBox::exec(QMessageBox &box) {
+MessageBoxes::Answer MessageBoxes::exec(QMessageBox &box) {
     if (!queue().isEmpty()) {
         const Queued next = queue().takeFirst();
         if (next.asked)
@@ -54,19 +54,19 @@ MessageBox::Answer MessageBox::exec(QMessageBox &box) {
     return Answer(box.exec());
 }
 
-void MessageBox::setNextAnswer(Answer answer, Asked asked) {
+void MessageBoxes::setNextAnswer(Answer answer, Asked asked) {
     queue().append({answer, std::move(asked)});
 }
 
-int MessageBox::queuedAnswers() {
+int MessageBoxes::queuedAnswers() {
     return int(queue().size());
 }
 
-void MessageBox::clearNextAnswers() {
+void MessageBoxes::clearNextAnswers() {
     queue().clear();
 }
 
-void MessageBox::setUnqueued(std::function<Answer(const BoxQuestion &)> handler) {
+void MessageBoxes::setUnqueued(std::function<Answer(const BoxQuestion &)> handler) {
     unqueued() = std::move(handler);
 }
 

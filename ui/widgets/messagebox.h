@@ -16,10 +16,11 @@ struct BoxQuestion {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, escapeButton = QMessageBox::NoButton;
 };
 
-// Every message box of the program is shown through here. Nothing but the showing changes: a test may
-// queue the next answers, and each queued answer makes the next box return it at once without showing;
-// `asked` sees the box at the moment it would have shown. Queued NoButton shows that box for real.
-class MessageBox {
+// Every message box of the program is shown through here (not called MessageBox, which the Windows
+// headers define as a macro). Nothing but the showing changes: a test may queue the next answers, and
+// each queued answer makes the next box return it at once without showing; `asked` sees the box at the
+// moment it would have shown. A queued NoButton shows that box for real.
+class MessageBoxes {
 public:
     using Answer = QMessageBox::StandardButton;
     using Asked = std::function<void(const BoxQuestion &)>;
@@ -33,6 +34,7 @@ public:
     // Takes the boxes that come while no answer is queued, instead of showing them; NoButton shows.
     static void setUnqueued(std::function<Answer(const BoxQuestion &)> handler);
 
+    // What `box` puts before the player, read from the box itself.
     static BoxQuestion questionOf(const QMessageBox &box);
 };
 

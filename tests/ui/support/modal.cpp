@@ -72,8 +72,8 @@ protected:
             --realBoxesLetThrough();
             return false;
         }
-        failures()
-            << QStringLiteral("a box came past the seam: %1").arg(describe(ui::MessageBox::questionOf(*box)));
+        failures() << QStringLiteral("a box came past the seam: %1")
+                          .arg(describe(ui::MessageBoxes::questionOf(*box)));
         QPointer<QMessageBox> shown(box);
         QTimer::singleShot(0, box, [shown] {
             if (!shown)
@@ -90,7 +90,7 @@ protected:
 // From the start of the application: a box that no test expected is not shown but taken the way out
 // (it cannot hang the test), and one that is shown without the seam is closed; both fail the test.
 void catchStrayBoxes() {
-    ui::MessageBox::setUnqueued([](const ui::BoxQuestion &q) {
+    ui::MessageBoxes::setUnqueued([](const ui::BoxQuestion &q) {
         failures() << QStringLiteral("a box no test expected came: %1").arg(describe(q));
         return wayOut(q);
     });
@@ -121,9 +121,9 @@ void closeModal(QWidget *modal) {
 
 } // namespace
 
-void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBox::Asked asked) {
+void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBoxes::Asked asked) {
     expectedBoxes() << text;
-    ui::MessageBox::setNextAnswer(answer, [text, answer, asked](const ui::BoxQuestion &q) {
+    ui::MessageBoxes::setNextAnswer(answer, [text, answer, asked](const ui::BoxQuestion &q) {
         if (!cameAsExpected(text, q))
             return;
         if (!(q.buttons & answer))
@@ -184,7 +184,7 @@ void watchModal(const QString &what, std::function<bool(QWidget *)> wanted,
 
 void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> drive) {
     expectedBoxes() << text;
-    ui::MessageBox::setNextAnswer(QMessageBox::NoButton, [text, drive](const ui::BoxQuestion &q) {
+    ui::MessageBoxes::setNextAnswer(QMessageBox::NoButton, [text, drive](const ui::BoxQuestion &q) {
         if (!cameAsExpected(text, q))
             return;
         ++realBoxesLetThrough();
@@ -219,7 +219,7 @@ void verifyModals() {
     expectedBoxes().clear();
     realBoxesLetThrough() = 0;
     watches().clear();
-    ui::MessageBox::clearNextAnswers();
+    ui::MessageBoxes::clearNextAnswers();
     if (!all.isEmpty())
         QFAIL(qPrintable(all.join(QStringLiteral("; "))));
 }

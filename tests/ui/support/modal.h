@@ -10,13 +10,14 @@ class QWidget;
 
 namespace testsupport {
 
-// Message boxes are answered through the program's own seam (ui::MessageBox), never found on the
+// Message boxes are answered through the program's own seam (ui::MessageBoxes), never found on the
 // screen. Once this support is linked, a box that no test expected is not shown either: it is taken
 // as its escape button would be, so that it cannot hang the test, and verifyModals() fails the test.
 
 // The next message box must read `text` and is answered with `answer` without showing. `asked` runs
 // at the moment it would have shown, to look at the windows behind it.
-void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBox::Asked asked = {});
+void answerNextBox(QMessageBox::StandardButton answer, const QString &text,
+                   ui::MessageBoxes::Asked asked = {});
 
 // The next message box must read `text`; it is shown for real, for a test of its look and its keys,
 // and `drive` gets it once it is up (and must close it).
