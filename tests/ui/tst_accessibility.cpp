@@ -19,6 +19,7 @@
 #include "ui/windows/wwinsform.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,7 +49,10 @@ class AccessibilityTest : public QObject {
 private slots:
     void initTestCase() { ui::initApplication(*qApp); }
     void init() { program = std::make_unique<Program>(); }
-    void cleanup() { program.reset(); }
+    void cleanup() {
+        testsupport::verifyModals();
+        program.reset();
+    }
 
     void fieldsAreNamedByTheirLabels_data();
     void fieldsAreNamedByTheirLabels();
@@ -62,6 +66,8 @@ private slots:
     void everyFieldAnswersEveryPiece();
     void returnPressesTheFocusedButton_data();
     void returnPressesTheFocusedButton();
+    void confirmationBoxAsThePlayerHasIt_data();
+    void confirmationBoxAsThePlayerHasIt();
     void resultsAreSaidWinnerFirst();
     void firstArrowInTheResultsGoesToTheWinner_data();
     void firstArrowInTheResultsGoesToTheWinner();
@@ -206,7 +212,7 @@ void AccessibilityTest::playerOnTurnIsNamedAndCoveredStatusHidden() {
     QCOMPARE(hidden().size(), status.size()); // all shown in single-player mode
 
     main->game().setPlayerCount(2);
-    testsupport::onNextModal([](QWidget *w) { testsupport::pressButton(w, "OK"); });
+    testsupport::onNextModal("NamesForm", [](QWidget *w) { testsupport::pressButton(w, "OK"); });
     main->New1Click();
     QCOMPARE(hidden(), QStringList());
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0, ходит"));
@@ -407,16 +413,46 @@ void AccessibilityTest::returnPressesTheFocusedButton() {
     auto *reset = w->findChild<QPushButton *>("BitBtn2");
     QVERIFY(reset);
     reset->setFocus(Qt::TabFocusReason);
-    QString asked;
-    testsupport::answerNextMessageBox(false, &asked);
+    testsupport::answerNextBox(QMessageBox::No, QStringLiteral("Вы уверены?"));
     QTest::keyClick(reset, Qt::Key_Return);
-    QCOMPARE(asked, QStringLiteral("Вы уверены?"));
     QVERIFY(w->isVisible());
     // Back on OK, Return presses OK.
     auto *ok = w->findChild<QPushButton *>("BitBtn1");
     ok->setFocus(Qt::TabFocusReason);
     QTest::keyClick(ok, Qt::Key_Return);
     QTRY_VERIFY(!w->isVisible());
+}
+
+void AccessibilityTest::confirmationBoxAsThePlayerHasIt_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("players");
+    QTest::newRow("Return takes the default, Yes") << int(Qt::Key_Return) << 2;
+    QTest::newRow("Escape answers No") << int(Qt::Key_Escape) << 1;
+}
+
+// The one box of the program shown for real here: how it looks to a reader and what its keys do.
+void AccessibilityTest::confirmationBoxAsThePlayerHasIt() {
+    QFETCH(int, key);
+    QFETCH(int, players);
+    ui::TMainForm *main = program->MainForm;
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QStringList seen;
+    testsupport::showNextBoxForReal(QStringLiteral("Начать новую игру?"), [&](QMessageBox *box) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+        seen << box->windowTitle() << QString::number(box->icon())
+             << (iface ? QString::number(iface->role(), 16) : QStringLiteral("<no interface>"))
+             << box->defaultButton()->text().remove('&') << box->escapeButton()->text().remove('&');
+        for (QAbstractButton *b : box->buttons())
+            seen << accessibleName(b);
+        if (players == 2)
+            testsupport::onNextModal("NamesForm", [](QWidget *w) { testsupport::pressButton(w, "OK"); });
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    main->findChild<QAction *>(QStringLiteral("Two1"))->trigger();
+    QCOMPARE(seen, (QStringList{"Confirm", QString::number(QMessageBox::Question),
+                                QString::number(QAccessible::AlertMessage, 16), "Yes", "No", "Yes", "No"}));
+    QCOMPARE(main->game().PlayerCount, players);
 }
 
 void AccessibilityTest::resultsAreSaidWinnerFirst() {

@@ -43,6 +43,7 @@ class E2eMultiTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { testsupport::verifyModals(); }
     void threePlayersToTheResults();
 
 private:
@@ -94,35 +95,29 @@ void E2eMultiTest::checkPanel(int current) {
 }
 
 void E2eMultiTest::choosePlayers() {
-    QString question, questionTitle, namesTitle;
+    QString questionTitle, namesTitle;
     QList<bool> enabled;
     QStringList typed;
-    testsupport::onNextModal([&](QWidget *box) {
-        if (auto *mb = qobject_cast<QMessageBox *>(box)) {
-            question = mb->text();
-            questionTitle = mb->windowTitle();
-        }
-        testsupport::onNextModal([&](QWidget *names) {
-            namesTitle = names->objectName() + ' ' + names->windowTitle();
-            QList<QLineEdit *> edits;
-            for (int i = 1; i <= 4; ++i)
-                if (auto *e = names->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i))) {
-                    edits << e;
-                    enabled << e->isEnabled();
-                }
-            if (edits.size() == 4) {
-                for (int i = 0; i < 3; ++i) {
-                    e2e::retype(edits[i], Names[i]);
-                    typed << edits[i]->text();
-                }
+    testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Начать новую игру?"),
+                               [&](const ui::BoxQuestion &q) { questionTitle = q.title; });
+    testsupport::onNextModal("NamesForm", [&](QWidget *names) {
+        namesTitle = names->objectName() + ' ' + names->windowTitle();
+        QList<QLineEdit *> edits;
+        for (int i = 1; i <= 4; ++i)
+            if (auto *e = names->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i))) {
+                edits << e;
+                enabled << e->isEnabled();
             }
-            if (auto *ok = names->findChild<QPushButton *>("BitBtn1"))
-                QTest::mouseClick(ok, Qt::LeftButton);
-        });
-        testsupport::pressButton(box, QStringLiteral("Yes"));
+        if (edits.size() == 4) {
+            for (int i = 0; i < 3; ++i) {
+                e2e::retype(edits[i], Names[i]);
+                typed << edits[i]->text();
+            }
+        }
+        if (auto *ok = names->findChild<QPushButton *>("BitBtn1"))
+            QTest::mouseClick(ok, Qt::LeftButton);
     });
     action("Three1")->trigger();
-    QCOMPARE(question, QStringLiteral("Начать новую игру?"));
     QCOMPARE(questionTitle, QStringLiteral("Confirm"));
     QCOMPARE(namesTitle, QStringLiteral("NamesForm Имена"));
     QCOMPARE(enabled, (QList<bool>{true, true, true, false}));
@@ -174,7 +169,7 @@ void E2eMultiTest::threePlayersToTheResults() {
             e2e::clickCell(board, p.first);
             checkPanel(player);
             if (lastPair) {
-                testsupport::onNextModal([&, p](QWidget *results) {
+                testsupport::onNextModal("MultiEndForm", [&, p](QWidget *results) {
                     resultsWindow = results->objectName() + ' ' + results->windowTitle();
                     resultNames = items(results, "NameList");
                     resultScores = items(results, "ScoreList");

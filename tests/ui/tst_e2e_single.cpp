@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole single-player games played through the real windows: mouse clicks on the board, key presses in
-// the entry windows, the close sequence, and the settings file that it leaves behind, read back by a
-// second run of the program.
+// the entry windows, the close sequence and the settings file that it leaves behind; and a run of the
+// program that starts on such a file.
 
 #include "records/settings.h"
 #include "support/e2e.h"
@@ -95,6 +95,8 @@ void compareTables(const records::Settings &actual, const records::Settings &exp
 const QString Name1 = QStringLiteral("Вася Zorro");
 const QString Words1 = QStringLiteral("Память - сила!");
 const QString Name2 = QStringLiteral("Петя Quick");
+// The champion's game: 5 misses in all, 2 s before every step.
+constexpr int ChampionSeconds = 60, ChampionMoves = 30, ChampionScore = 5555;
 
 } // namespace
 
@@ -102,6 +104,7 @@ class E2eSingleTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void championGameIsWrittenAtClose();
     void restartReadsTheTableAndTheNextGameTakesPlaceTwo();
@@ -120,9 +123,10 @@ private:
     void findPair(const e2e::Pair &p, bool last);
     void playToLastPair(const Plan &plan);
     void pauseAndResumeByKey();
-    EndOfGame finishGame(const std::function<void(QWidget *entry, EndOfGame &seen)> &fillEntry);
+    EndOfGame finishGame(int score, const QString &entryName,
+                         const std::function<void(QWidget *entry, EndOfGame &seen)> &fillEntry);
 
-    QTemporaryDir config_;
+    std::unique_ptr<QTemporaryDir> config_;
     QString iniPath_;
     std::unique_ptr<testsupport::RecordingSound> sound_;
     std::unique_ptr<ui::Program> program_;
@@ -130,21 +134,26 @@ private:
     QList<e2e::Pair> pairs_;
     // What the test has done in the current game, to hold the windows against.
     int seconds_ = 0, moves_ = 0, found_ = 0;
-    records::Settings expected_ = e2e::freshSettings();
-    bool firstGameSaved_ = false;
+    records::Settings expected_;
 };
 
 void E2eSingleTest::initTestCase() {
-    QVERIFY(config_.isValid());
-    // The settings file goes to a folder of this test alone, fresh like a new installation.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
     ui::initApplication(*qApp);
     e2e::quietOpacityWarnings();
-    iniPath_ = config_.path() + QStringLiteral("/zapomnik/Zpk.ini");
+}
+
+void E2eSingleTest::init() {
+    // The settings file goes to a folder of this test function alone, fresh like a new installation.
+    config_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(config_->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_->path()));
+    iniPath_ = config_->path() + QStringLiteral("/zapomnik/Zpk.ini");
     QCOMPARE(records::settingsPath(), iniPath_);
+    expected_ = e2e::freshSettings();
 }
 
 void E2eSingleTest::cleanup() {
+    testsupport::verifyModals();
     program_.reset();
     sound_.reset();
 }
@@ -248,45 +257,45 @@ void E2eSingleTest::pauseAndResumeByKey() {
     QVERIFY(!w->findChild<QWidget *>("PausePanel")->isVisible());
 }
 
-// Clicks the last pair and answers the windows that follow: the game-over box, the entry window
-// (filled by `fillEntry`, which also presses its OK), and the best players table over it.
-EndOfGame E2eSingleTest::finishGame(const std::function<void(QWidget *, EndOfGame &)> &fillEntry) {
+// Clicks the last pair and answers the windows that follow: the game-over box for `score`, the entry
+// window `entryName` (filled by `fillEntry`, which also presses its OK), and the best players table over it.
+EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
+                                    const std::function<void(QWidget *, EndOfGame &)> &fillEntry) {
     EndOfGame seen;
     ui::TMainForm *w = program_->MainForm;
     const e2e::Pair last = pairs_[24];
-    testsupport::onNextModal([&, w, last](QWidget *box) {
-        if (auto *mb = qobject_cast<QMessageBox *>(box)) {
-            seen.boxTitle = mb->windowTitle();
-            seen.boxText = mb->text();
-        }
-        seen.labelsAtBox = QStringList{label("TimeLabel"), label("ShotsLabel"), label("ScoreLabel"),
-                                       label("ImaginesLabel"), QString::number(progress())};
-        seen.clockOnAtBox = w->clock().isActive();
-        seen.pauseEnabledAtBox = action("Pause1")->isEnabled();
-        seen.statGamesAtBox = w->settings().statGames;
-        seen.lastPairOnBoardAtBox = w->game().Present[last.first] && w->game().Present[last.second];
-        testsupport::onNextModal([&, w, last](QWidget *entry) {
-            seen.entryName = entry->objectName();
-            seen.entryTitle = entry->windowTitle();
-            seen.statGamesAtEntry = w->settings().statGames;
-            seen.lastPairOnBoardAtEntry = w->game().Present[last.first] || w->game().Present[last.second];
-            testsupport::onNextModal([&, entry](QWidget *table) {
-                seen.tableName = table->objectName();
-                seen.entryVisibleUnderTable = entry->isVisible();
-                for (int p = 1; p <= 5; ++p) {
-                    seen.tableColours << placeColour(table, p);
-                    const QString n = QString::number(p);
-                    seen.tableRows << QStringList{labelOf(table, "n" + n), labelOf(table, "sh" + n),
-                                                  labelOf(table, "t" + n), labelOf(table, "sc" + n)}
-                                          .join('|');
-                }
-                seen.tableHeading << labelOf(table, "wowUpper") << labelOf(table, "wowLower");
-                testsupport::pressButton(table, QStringLiteral("OK"));
-            });
-            fillEntry(entry, seen);
-            seen.entryClosed = !entry->isVisible();
+    testsupport::answerNextBox(
+        QMessageBox::Ok, QStringLiteral("Конец игры!\nОчки: %1").arg(score),
+        [&, w, last](const ui::BoxQuestion &q) {
+            seen.boxTitle = q.title;
+            seen.boxText = q.text;
+            seen.labelsAtBox = QStringList{label("TimeLabel"), label("ShotsLabel"), label("ScoreLabel"),
+                                           label("ImaginesLabel"), QString::number(progress())};
+            seen.clockOnAtBox = w->clock().isActive();
+            seen.pauseEnabledAtBox = action("Pause1")->isEnabled();
+            seen.statGamesAtBox = w->settings().statGames;
+            seen.lastPairOnBoardAtBox = w->game().Present[last.first] && w->game().Present[last.second];
         });
-        testsupport::pressButton(box, QStringLiteral("OK"));
+    testsupport::onNextModal(entryName, [&, w, last](QWidget *entry) {
+        seen.entryName = entry->objectName();
+        seen.entryTitle = entry->windowTitle();
+        seen.statGamesAtEntry = w->settings().statGames;
+        seen.lastPairOnBoardAtEntry = w->game().Present[last.first] || w->game().Present[last.second];
+        testsupport::onNextModal("BPForm", [&, entry](QWidget *table) {
+            seen.tableName = table->objectName();
+            seen.entryVisibleUnderTable = entry->isVisible();
+            for (int p = 1; p <= 5; ++p) {
+                seen.tableColours << placeColour(table, p);
+                const QString n = QString::number(p);
+                seen.tableRows << QStringList{labelOf(table, "n" + n), labelOf(table, "sh" + n),
+                                              labelOf(table, "t" + n), labelOf(table, "sc" + n)}
+                                      .join('|');
+            }
+            seen.tableHeading << labelOf(table, "wowUpper") << labelOf(table, "wowLower");
+            testsupport::pressButton(table, QStringLiteral("OK"));
+        });
+        fillEntry(entry, seen);
+        seen.entryClosed = !entry->isVisible();
     });
     findPair(last, true);
     return seen;
@@ -322,12 +331,12 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
     if (QTest::currentTestFailed())
         return;
     const int seconds = seconds_, moves = moves_ + 1;
-    QCOMPARE(seconds, 60);
-    QCOMPARE(moves, 30);
+    QCOMPARE(seconds, ChampionSeconds);
+    QCOMPARE(moves, ChampionMoves);
     const int score = int(qint64(10000000) / (qint64(seconds) * moves));
-    QCOMPARE(score, 5555);
+    QCOMPARE(score, ChampionScore);
 
-    const EndOfGame seen = finishGame([](QWidget *entry, EndOfGame &s) {
+    const EndOfGame seen = finishGame(score, QStringLiteral("WWInsForm"), [](QWidget *entry, EndOfGame &s) {
         auto *name = entry->findChild<QLineEdit *>("Edit1");
         auto *words = entry->findChild<QLineEdit *>("Edit2");
         auto *ok = entry->findChild<QPushButton *>("BitBtn1");
@@ -400,11 +409,20 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
     bool clean = false;
     QCOMPARE(e2e::iniLines(iniPath_, &clean), e2e::expectedSettingsFile(expected_));
     QVERIFY(clean);
-    firstGameSaved_ = true;
 }
 
 void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
-    QVERIFY2(firstGameSaved_, "this run continues from the file the first game wrote");
+    // The file a champion's game leaves behind, as the close writes it.
+    enterGame(expected_, 1, Name1, ChampionSeconds, ChampionMoves, ChampionScore);
+    expected_.wiseWords = Words1;
+    QVERIFY(QDir().mkpath(QFileInfo(iniPath_).path()));
+    QFile ini(iniPath_);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    const QByteArray written = testsupport::cp1251(
+        e2e::expectedSettingsFile(expected_).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QCOMPARE(ini.write(written), written.size());
+    ini.close();
+
     e2e::ModalWatchdog watchdog;
     start();
     if (QTest::currentTestFailed())
@@ -414,7 +432,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
 
     // The table from the menu shows the first game, no place marked.
     QStringList fromMenu;
-    testsupport::onNextModal([&](QWidget *table) {
+    testsupport::onNextModal("BPForm", [&](QWidget *table) {
         fromMenu << labelOf(table, "wowUpper") << labelOf(table, "n1") << labelOf(table, "sc1");
         for (int p = 1; p <= 5; ++p)
             fromMenu << placeColour(table, p);
@@ -441,7 +459,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
     const int score = int(qint64(10000000) / (qint64(seconds) * moves));
     QCOMPARE(score, 3060);
 
-    const EndOfGame seen = finishGame([](QWidget *entry, EndOfGame &s) {
+    const EndOfGame seen = finishGame(score, QStringLiteral("BPInsForm"), [](QWidget *entry, EndOfGame &s) {
         auto *name = entry->findChild<QLineEdit *>("Edit1");
         if (name) {
             s.entryDefaults << name->text();

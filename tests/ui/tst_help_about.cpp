@@ -20,6 +20,7 @@ class TestHelpAbout : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ui::initResources(); }
+    void cleanup() { testsupport::verifyModals(); }
 
     void helpWindowFrame();
     void helpOpensOnManyPlayersThenOnLastPage();
@@ -60,7 +61,7 @@ void TestHelpAbout::helpOpensOnManyPlayersThenOnLastPage() {
 
     QString shown;
     bool okHadFocus = false;
-    testsupport::onNextModal([&](QWidget *w) {
+    testsupport::onNextModal("QHelpForm", [&](QWidget *w) {
         auto *pc = w->findChild<QTabWidget *>("PageControl1");
         shown = pc->currentWidget()->objectName();
         okHadFocus = w->focusWidget() == w->findChild<QPushButton *>("BitBtn1");
@@ -71,7 +72,7 @@ void TestHelpAbout::helpOpensOnManyPlayersThenOnLastPage() {
     QCOMPARE(shown, QStringLiteral("TabSheet2"));
     QVERIFY(okHadFocus);
 
-    testsupport::onNextModal([&](QWidget *w) {
+    testsupport::onNextModal("QHelpForm", [&](QWidget *w) {
         shown = w->findChild<QTabWidget *>("PageControl1")->currentWidget()->objectName();
         testsupport::pressButton(w, "OK");
     });

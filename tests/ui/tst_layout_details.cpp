@@ -65,6 +65,7 @@ void LayoutDetailsTest::init() {
 }
 
 void LayoutDetailsTest::cleanup() {
+    testsupport::verifyModals();
     program_.stop();
     sound_.reset();
 }
@@ -130,7 +131,10 @@ void LayoutDetailsTest::statisticsFilledAgainAfterNo() {
     QCOMPARE(games->value(), 2);
     games->setValue(999);
     seconds->setValue(999);
-    testsupport::answerNextMessageBox(false);
+    // The window fills itself again as it comes back active from the real box: shown, not answered unseen.
+    testsupport::showNextBoxForReal(QStringLiteral("Вы уверены?"), [](QMessageBox *box) {
+        testsupport::pressButton(box, QStringLiteral("No"));
+    });
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
     QTRY_COMPARE(games->value(), 2);
     QCOMPARE(seconds->value(), 150);
@@ -271,7 +275,7 @@ void LayoutDetailsTest::helpAndAboutFilledInAtTheirFirstShowing() {
     };
 
     QStringList seen;
-    testsupport::onNextModal([&](QWidget *help) {
+    testsupport::onNextModal("QHelpForm", [&](QWidget *help) {
         auto *pages = help->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         if (pages && pages->currentIndex() == 2 &&
             help->focusWidget() == help->findChild<QWidget *>(QStringLiteral("BitBtn1")))
@@ -287,7 +291,7 @@ void LayoutDetailsTest::helpAndAboutFilledInAtTheirFirstShowing() {
     QList<QUrl> opened;
     p.Form1->setLinkOpener([&opened](const QUrl &url) { opened << url; });
     seen.clear();
-    testsupport::onNextModal([&](QWidget *about) {
+    testsupport::onNextModal("Form1", [&](QWidget *about) {
         for (const char *name : {"JvStarfield1", "AdvGlowButton1", "JvStaticText5"})
             if (hasPointer(about->findChild<QWidget *>(QLatin1String(name))))
                 seen << QLatin1String(name);

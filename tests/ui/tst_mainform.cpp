@@ -67,6 +67,7 @@ void MainFormTest::init() {
 }
 
 void MainFormTest::cleanup() {
+    testsupport::verifyModals();
     program.stop();
 }
 
@@ -260,17 +261,14 @@ void MainFormTest::statusLabelsKeepTheSizeOfTheirText() {
 
 void MainFormTest::playerCountCommands() {
     TMainForm *w = program->MainForm;
-    // The marked item asks nothing.
-    QString asked;
+    // The marked item asks nothing: a box would fail the test in cleanup().
     action("One1")->trigger();
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(action("One1")->isChecked());
 
     // No keeps everything as it was.
     w->game().Timer1Timer();
-    testsupport::answerNextMessageBox(false, &asked);
+    testsupport::answerNextBox(QMessageBox::No, QStringLiteral("Начать новую игру?"));
     action("Three1")->trigger();
-    QCOMPARE(asked, QStringLiteral("Начать новую игру?"));
     QVERIFY(action("One1")->isChecked());
     QVERIFY(!action("Three1")->isChecked());
     QCOMPARE(w->game().PlayerCount, 1);
@@ -278,14 +276,12 @@ void MainFormTest::playerCountCommands() {
 
     // Yes: the names window opens for three players; OK writes the labels.
     bool edit4Enabled = true, edit3Enabled = false;
-    testsupport::answerNextMessageBox(true);
-    QTimer::singleShot(300, [&] {
-        testsupport::onNextModal([&](QWidget *names) {
-            edit3Enabled = names->findChild<QLineEdit *>("Edit3")->isEnabled();
-            edit4Enabled = names->findChild<QLineEdit *>("Edit4")->isEnabled();
-            names->findChild<QLineEdit *>("Edit1")->setText("Маша");
-            testsupport::pressButton(names, "OK");
-        });
+    testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Начать новую игру?"));
+    testsupport::onNextModal("NamesForm", [&](QWidget *names) {
+        edit3Enabled = names->findChild<QLineEdit *>("Edit3")->isEnabled();
+        edit4Enabled = names->findChild<QLineEdit *>("Edit4")->isEnabled();
+        names->findChild<QLineEdit *>("Edit1")->setText("Маша");
+        testsupport::pressButton(names, "OK");
     });
     action("Three1")->trigger();
     QVERIFY(action("Three1")->isChecked());
@@ -304,7 +300,7 @@ void MainFormTest::playerCountCommands() {
     QVERIFY(!action("Pause1")->isEnabled());
 
     // Back to one player: the panel hides and no names are asked.
-    testsupport::answerNextMessageBox(true);
+    testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Начать новую игру?"));
     action("One1")->trigger();
     QCOMPARE(w->game().PlayerCount, 1);
     QVERIFY(!child("MultiPanel")->isVisible());
@@ -415,7 +411,7 @@ void MainFormTest::soundOptionLivesInTheSettings() {
     for (int entry = 0; entry < 2; ++entry) {
         sound.played.clear();
         QString opened;
-        testsupport::onNextModal([&](QWidget *window) {
+        testsupport::onNextModal("WWInsForm", [&](QWidget *window) {
             opened = window->objectName();
             window->close();
         });

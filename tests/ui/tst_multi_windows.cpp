@@ -24,6 +24,7 @@ class MultiWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanup() { testsupport::verifyModals(); }
     void namesLayout();
     void fieldsFollowPlayerCount_data();
     void fieldsFollowPlayerCount();
@@ -94,7 +95,7 @@ void MultiWindowsTest::fieldsFollowPlayerCount() {
     bool seen = false;
     bool e[5] = {}; // enabled state of Edit1..Edit4 while the window is up
     QColor c[5];
-    onNextModal([&](QWidget *w) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *w) {
         seen = (w == names_.get());
         for (int n = 1; n <= 4; ++n) {
             e[n] = edit(n)->isEnabled();
@@ -117,7 +118,7 @@ void MultiWindowsTest::fieldsFollowPlayerCount() {
 
 void MultiWindowsTest::okCopiesAllFourFields() {
     game::PlayerNames names;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *) {
         edit(1)->clear();
         QTest::keyClicks(edit(1), QStringLiteral("Alexandra-Maria")); // 15 keys; the field takes 10
         edit(2)->setText(QStringLiteral("Боря"));
@@ -130,7 +131,7 @@ void MultiWindowsTest::okCopiesAllFourFields() {
 
     // What was typed is offered again next time.
     QStringList shown;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *) {
         for (int n = 1; n <= 4; ++n)
             shown << edit(n)->text();
         namesOk()->click();
@@ -141,7 +142,7 @@ void MultiWindowsTest::okCopiesAllFourFields() {
 
 void MultiWindowsTest::enterPressesOk() {
     game::PlayerNames names;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *) {
         edit(2)->setText(QStringLiteral("Дима"));
         QTest::keyClick(edit(2), Qt::Key_Return);
     });
@@ -153,7 +154,7 @@ void MultiWindowsTest::enterPressesOk() {
 void MultiWindowsTest::closeBoxKeepsNames() {
     const game::PlayerNames before{"Аня", "Ваня", "Таня", "Маня"};
     game::PlayerNames names = before;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *) {
         edit(1)->setText(QStringLiteral("Петя"));
         names_->close(); // the close box and Alt+F4 both end here
     });
@@ -166,7 +167,7 @@ void MultiWindowsTest::closeBoxKeepsNames() {
 void MultiWindowsTest::escapeDoesNotClose() {
     game::PlayerNames names;
     bool stillUp = false;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *) {
         edit(1)->setText(QStringLiteral("Женя"));
         QTest::keyClick(edit(1), Qt::Key_Escape);
         stillUp = names_->isVisible();
@@ -179,7 +180,7 @@ void MultiWindowsTest::escapeDoesNotClose() {
 
 void MultiWindowsTest::tabSkipsDisabledFields() {
     QList<QWidget *> order;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("NamesForm"), [&](QWidget *) {
         edit(1)->setFocus();
         for (int i = 0; i < 4; ++i) {
             order << QApplication::focusWidget();
@@ -215,7 +216,7 @@ void MultiWindowsTest::resultsLayout() {
         four.append({QStringLiteral("Игрок%1").arg(i), 4 - i});
     results_->setResults(four);
     bool fits = false;
-    onNextModal([&](QWidget *) {
+    onNextModal(QStringLiteral("MultiEndForm"), [&](QWidget *) {
         fits = !nameList->verticalScrollBar()->isVisible() && !scoreList->verticalScrollBar()->isVisible() &&
                nameList->visualItemRect(nameList->item(3)).bottom() < nameList->viewport()->height();
         ok->click();

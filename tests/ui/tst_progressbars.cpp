@@ -39,6 +39,7 @@ void ProgressBarsTest::initTestCase() {
 }
 
 void ProgressBarsTest::cleanup() {
+    testsupport::verifyModals();
     program_.stop();
     sound_.reset();
 }
@@ -77,13 +78,8 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
     ui::TMainForm *w = program_->MainForm;
     w->clock().setInterval(std::numeric_limits<int>::max());
     if (players > 1) {
-        testsupport::onNextModal([](QWidget *box) {
-            testsupport::onNextModal([](QWidget *names) {
-                if (auto *ok = names->findChild<QPushButton *>("BitBtn1"))
-                    QTest::mouseClick(ok, Qt::LeftButton);
-            });
-            testsupport::pressButton(box, QStringLiteral("Yes"));
-        });
+        testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Начать новую игру?"));
+        testsupport::onNextModal("NamesForm", [](QWidget *names) { testsupport::pressButton(names, "OK"); });
         const char *items[] = {"", "", "Two1", "Three1", "Four1"};
         w->findChild<QAction *>(QLatin1String(items[players]))->trigger();
         QCOMPARE(w->game().PlayerCount, players);

@@ -70,6 +70,7 @@ class RecordsWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Zapomnik")); }
+    void cleanup() { testsupport::verifyModals(); }
 
     void championFlowAndFieldMemory() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
@@ -78,7 +79,7 @@ private slots:
         ui::RecordsUi r(s, sound, owner);
         QStringList seen;
 
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal("WWInsForm", [&](QWidget *w) {
             seen << w->objectName() << text(w, "Edit1") << text(w, "Edit2");
             auto *name = w->findChild<QLineEdit *>("Edit1");
             auto *words = w->findChild<QLineEdit *>("Edit2");
@@ -87,7 +88,7 @@ private slots:
             name->selectAll();
             type(name, QStringLiteral("Вася☺ Ё"));
             words->setText(QStringLiteral("Ура!"));
-            testsupport::onNextModal([&](QWidget *bp) {
+            testsupport::onNextModal("BPForm", [&](QWidget *bp) {
                 seen << bp->objectName() << placeColours(r.bpForm()).join(',') << text(bp, "wowUpper")
                      << text(bp, "wowLower") << text(bp, "n1") << text(bp, "sc1") << text(bp, "n2");
                 click(bp, "BitBtn1");
@@ -108,7 +109,7 @@ private slots:
 
         // The second champion finds what the first typed; the close box stores nothing.
         seen.clear();
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal("WWInsForm", [&](QWidget *w) {
             seen << text(w, "Edit1") << text(w, "Edit2");
             QTest::keyClick(w, Qt::Key_Escape);
             seen << (w->isVisible() ? "escape ignored" : "closed by escape");
@@ -122,7 +123,7 @@ private slots:
         QCOMPARE(sound.played, QList<game::Sound>(2, game::Sound::Crowd));
 
         // From the menu, no place is marked.
-        testsupport::onNextModal([&](QWidget *bp) {
+        testsupport::onNextModal("BPForm", [&](QWidget *bp) {
             seen = placeColours(r.bpForm());
             bp->close();
         });
@@ -136,10 +137,10 @@ private slots:
         testsupport::RecordingSound sound;
         ui::RecordsUi r(s, sound, owner);
         QStringList seen;
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal("BPInsForm", [&](QWidget *w) {
             seen << w->objectName() << text(w, "Edit1");
             w->findChild<QLineEdit *>("Edit1")->setText(QStringLiteral("Аня"));
-            testsupport::onNextModal([&](QWidget *bp) {
+            testsupport::onNextModal("BPForm", [&](QWidget *bp) {
                 seen << placeColours(r.bpForm()).join(',') << text(bp, "n4") << text(bp, "sc4")
                      << text(bp, "n5");
                 auto *sc4 = bp->findChild<QLabel *>("sc4");
@@ -193,14 +194,14 @@ private slots:
         testsupport::RecordingSound sound;
         ui::RecordsUi r(s, sound, owner);
         QString shown;
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal(score == 1000 ? "WWInsForm" : "BPInsForm", [&](QWidget *w) {
             auto *edit = w->findChild<QLineEdit *>(field);
             QApplication::clipboard()->setText(pasted);
             edit->setFocus();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
             shown = edit->text();
-            testsupport::onNextModal([&](QWidget *bp) { click(bp, "BitBtn1"); });
+            testsupport::onNextModal("BPForm", [&](QWidget *bp) { click(bp, "BitBtn1"); });
             click(w, "BitBtn1");
         });
         r.qualify(score, 20, 50);
@@ -217,33 +218,27 @@ private slots:
         testsupport::RecordingSound sound;
         QWidget owner;
         ui::RecordsUi r(s, sound, owner);
-        QString message, title;
-        testsupport::onNextModal([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            QVERIFY(box);
-            message = box->text();
-            title = box->windowTitle();
-            QCOMPARE(box->icon(), QMessageBox::Critical);
-            box->button(QMessageBox::Ok)->click();
-        });
+        ui::BoxQuestion report;
+        testsupport::answerNextBox(QMessageBox::Ok, QStringLiteral("'9 00' is not a valid integer value."),
+                                   [&](const ui::BoxQuestion &q) { report = q; });
         r.qualify(5000, 1, 1);
-        QCOMPARE(message, QStringLiteral("'9 00' is not a valid integer value."));
-        QCOMPARE(title, QStringLiteral("Zapomnik"));
+        QCOMPARE(report.title, QStringLiteral("Zapomnik"));
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QVERIFY(sound.played.isEmpty());
 
         // While choosing the place: reported, nothing stored, the table does not open.
         s = tableOf({"900", "800", "x", "600", "500"});
         const Settings before = s;
         QStringList seen;
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal("BPInsForm", [&](QWidget *w) {
             seen << w->objectName();
-            testsupport::answerNextMessageBox(true, &message);
+            testsupport::answerNextBox(QMessageBox::Ok, QStringLiteral("'x' is not a valid integer value."));
             click(w, "BitBtn1");
             seen << (w->isVisible() ? "entry still shown" : "entry closed");
         });
         r.qualify(650, 1, 1);
         QCOMPARE(seen, QStringList({"BPInsForm", "entry closed"}));
-        QCOMPARE(message, QStringLiteral("'x' is not a valid integer value."));
         QCOMPARE(s.topNames, before.topNames);
         QVERIFY(!r.bpForm()->isVisible());
     }
@@ -255,19 +250,18 @@ private slots:
         ui::RecordsUi r(s, sound, owner);
         r.bpForm()->markPlace(3);
         QStringList seen;
-        QString question;
-        testsupport::onNextModal([&](QWidget *bp) {
-            testsupport::answerNextMessageBox(false, &question);
+        testsupport::onNextModal("BPForm", [&](QWidget *bp) {
+            testsupport::answerNextBox(QMessageBox::No, QStringLiteral("Вы уверены?"));
             click(bp, "BitBtn2");
-            seen << question << text(bp, "n1") << text(bp, "wowLower") << placeColours(r.bpForm()).join(',');
-            testsupport::answerNextMessageBox(true);
+            seen << text(bp, "n1") << text(bp, "wowLower") << placeColours(r.bpForm()).join(',');
+            testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Вы уверены?"));
             click(bp, "BitBtn2");
             seen << text(bp, "wowUpper") << text(bp, "wowLower") << text(bp, "n5") << text(bp, "sh5")
                  << text(bp, "t5") << text(bp, "sc5") << placeColours(r.bpForm()).join(',');
             click(bp, "BitBtn1");
         });
         r.bpForm()->exec();
-        QCOMPARE(seen, QStringList({"Вы уверены?", "P1", "старые слова", "plain,plain,red,plain,plain",
+        QCOMPARE(seen, QStringList({"P1", "старые слова", "plain,plain,red,plain,plain",
                                     "Мудрые слова Нет имени:", "Я люблю Zapomnik!", "Нет имени", "0", "0",
                                     "0", "plain,plain,plain,plain,plain"}));
         QCOMPARE(s.topScores[0], QStringLiteral("0"));
@@ -318,7 +312,7 @@ private slots:
         testsupport::RecordingSound sound;
         ui::RecordsUi r(s, sound, owner);
         QList<int> seen;
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal("StatForm", [&](QWidget *w) {
             seen << number(w, "neGames") << number(w, "neSeconds") << number(w, "neShots")
                  << number(w, "neScore");
             w->findChild<QSpinBox *>("neShots")->setValue(12345); // typed values are not kept
@@ -341,20 +335,18 @@ private slots:
         ui::RecordsUi r(s, sound, owner);
         r.countFinishedGame(99, 25, 1000); // the window shows the totals as counted
         QList<int> seen;
-        QString question;
-        testsupport::onNextModal([&](QWidget *w) {
+        testsupport::onNextModal("StatForm", [&](QWidget *w) {
             seen << number(w, "neGames") << number(w, "neSeconds");
-            testsupport::answerNextMessageBox(false, &question);
+            testsupport::answerNextBox(QMessageBox::No, QStringLiteral("Вы уверены?"));
             click(w, "BitBtn2");
             seen << number(w, "neGames") << s.statGames;
-            testsupport::answerNextMessageBox(true);
+            testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Вы уверены?"));
             click(w, "BitBtn2");
             seen << number(w, "neGames") << number(w, "neSeconds") << number(w, "neShots")
                  << number(w, "neScore");
             click(w, "BitBtn1");
         });
         r.showStatistics();
-        QCOMPARE(question, QStringLiteral("Вы уверены?"));
         QCOMPARE(seen, (QList<int>{3, 133, 3, 3, 0, 0, 0, 0}));
         QCOMPARE((QList<int>{s.statGames, s.statSeconds, s.statShots, s.statScore}),
                  (QList<int>{0, 0, 0, 0}));

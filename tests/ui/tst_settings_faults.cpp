@@ -7,9 +7,9 @@
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
 #include "ui/app/startup.h"
+#include "ui/support/modal.h"
 #include "ui/windows/mainform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <unistd.h>
 
@@ -38,24 +37,11 @@ enum class Outcome {
 
 using Collect = testsupport::CollectErrors;
 
-// Answers every message box that opens with OK and keeps its text, for as long as it lives.
-class BoxRecorder : public QObject {
-public:
-    QStringList texts;
-    BoxRecorder() {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            texts << box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start(5);
-    }
-
-private:
-    QTimer timer_;
-};
+// Each message the program is to report, in order, answered with OK as it comes.
+void expectReports(const QStringList &messages) {
+    for (const QString &m : messages)
+        testsupport::answerNextBox(QMessageBox::Ok, m);
+}
 
 QString field(const records::Settings &s, const QString &name) {
     static const QStringList table = {QStringLiteral("name"), QStringLiteral("score"),
@@ -115,6 +101,7 @@ private slots:
         ui::initApplication(*qApp);
         testsupport::quietOpacityWarnings();
     }
+    void cleanup() { testsupport::verifyModals(); }
     void malformedFile_data();
     void malformedFile();
 };
@@ -260,22 +247,22 @@ void SettingsFaultsTest::malformedFile() {
     const QByteArray before = readAll(path);
     const bool wasFolder = QFileInfo(path).isDir();
 
-    BoxRecorder boxes;
+    expectReports(startMessages);
     auto program = std::make_unique<ui::Program>();
     ui::TMainForm *main = program->MainForm;
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QCOMPARE(boxes.texts, startMessages);
+    QCOMPARE(ui::MessageBoxes::queuedAnswers(), 0); // every report of the load came
 
     const records::Settings read = main->settings();
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(field(read, it.key()), it.value());
 
-    boxes.texts.clear();
+    expectReports(closeMessages);
     main->setFadeStepMs(0); // the fade's pace plays no part here
     main->close();
     QTRY_VERIFY(!main->isVisible());
-    QCOMPARE(boxes.texts, closeMessages);
+    QCOMPARE(ui::MessageBoxes::queuedAnswers(), 0);
     program.reset();
 
     if (readOnlyFolder)

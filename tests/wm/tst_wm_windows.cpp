@@ -132,6 +132,7 @@ void WmWindowsTest::initTestCase() {
 }
 
 void WmWindowsTest::cleanup() {
+    testsupport::verifyModals();
     program_.reset();
     sound_.reset();
 }
@@ -325,9 +326,7 @@ void WmWindowsTest::magnetUnderTheUsersDrag() {
 void WmWindowsTest::messageBoxCentred() {
     startProgram();
     QRect frame;
-    QString text;
-    testsupport::onNextModal([&](QWidget *box) {
-        text = static_cast<QMessageBox *>(box)->text();
+    testsupport::showNextBoxForReal(QStringLiteral("Начать новую игру?"), [&](QMessageBox *box) {
         const QString id = QString::number(box->winId());
         QTRY_VERIFY(frameOf(id).framed);
         QTest::qWait(200);
@@ -335,7 +334,6 @@ void WmWindowsTest::messageBoxCentred() {
         testsupport::pressButton(box, QStringLiteral("No"));
     });
     program_->MainForm->findChild<QAction *>(QStringLiteral("Two1"))->trigger();
-    QCOMPARE(text, QStringLiteral("Начать новую игру?"));
     QVERIFY2(centred(frame, workArea()), qPrintable(describe({frame})));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/accessibility/fieldaccessible.h"
 #include "ui/app/recordsui.h"
 #include "ui/platform/terminationwatcher.h"
+#include "ui/widgets/confirm.h"
 #include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/focusstyle.h"
@@ -22,7 +23,6 @@
 #include "ui/windows/wwinsform.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStyleFactory>
 #include <QThread>
 
@@ -129,8 +129,7 @@ void Program::showGameOver(qint32 score) {
     const QString message = QStringLiteral("Конец игры!\nОчки: ") + QString::number(score);
     // The last card turned is told before the box takes the reader's attention.
     MainForm->board()->reportChanges();
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, MainForm);
-    box.exec();
+    inform(MainForm, message);
 }
 
 void Program::countStatistics(const game::FinishedGame &game) {

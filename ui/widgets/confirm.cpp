@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/confirm.h"
 
+#include "ui/widgets/messagebox.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -11,7 +13,7 @@ bool confirm(QWidget *parent, const QString &question) {
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return MessageBoxes::exec(box) == QMessageBox::Yes;
 }
 
 void reportError(QWidget *parent, const QString &message) {
@@ -22,7 +24,12 @@ void reportError(QWidget *parent, const QString &message) {
                     startingUp ? nullptr : parent);
     if (startingUp)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    MessageBoxes::exec(box);
+}
+
+void inform(QWidget *parent, const QString &message) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, parent);
+    MessageBoxes::exec(box);
 }
 
 } // namespace ui

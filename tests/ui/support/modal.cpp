@@ -3,32 +3,225 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
 #include <QTimer>
+#include <QtTest>
 #include <memory>
 
 namespace testsupport {
 
-void onNextModal(std::function<void(QWidget *)> action, int timeoutMs) {
+namespace {
+
+QStringList &failures() {
+    static QStringList list;
+    return list;
+}
+
+// The texts of the boxes expected and not yet come, in order.
+QStringList &expectedBoxes() {
+    static QStringList list;
+    return list;
+}
+
+QString describe(const ui::BoxQuestion &q) {
+    return QStringLiteral("«%1» titled «%2»").arg(q.text, q.title);
+}
+
+// The answer that a box gets when it is not the one expected: its escape button, else its only one.
+QMessageBox::StandardButton wayOut(const ui::BoxQuestion &q) {
+    if (q.escapeButton != QMessageBox::NoButton)
+        return q.escapeButton;
+    if (q.buttons & QMessageBox::No)
+        return QMessageBox::No;
+    if (q.buttons & QMessageBox::Cancel)
+        return QMessageBox::Cancel;
+    return QMessageBox::Ok;
+}
+
+// Takes the first expected box off the list, and whether `q` is it.
+bool cameAsExpected(const QString &text, const ui::BoxQuestion &q) {
+    if (!expectedBoxes().isEmpty())
+        expectedBoxes().removeFirst();
+    if (q.text == text)
+        return true;
+    failures() << QStringLiteral("expected the box «%1», came %2").arg(text, describe(q));
+    return false;
+}
+
+// How many boxes a test has let through the seam to show for real.
+int &realBoxesLetThrough() {
+    static int count = 0;
+    return count;
+}
+
+// Catches, as it shows, a message box that came past the seam, and takes it away so that the test
+// goes on to report it.
+class BoxesPastTheSeam : public QObject {
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::Show)
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(o);
+        if (!box)
+            return false;
+        if (realBoxesLetThrough() > 0) {
+            --realBoxesLetThrough();
+            return false;
+        }
+        failures() << QStringLiteral("a box came past the seam: %1")
+                          .arg(describe(ui::MessageBoxes::questionOf(*box)));
+        QPointer<QMessageBox> shown(box);
+        QTimer::singleShot(0, box, [shown] {
+            if (!shown)
+                return;
+            if (QAbstractButton *out = shown->escapeButton())
+                out->click();
+            else
+                shown->done(QMessageBox::Cancel);
+        });
+        return false;
+    }
+};
+
+// From the start of the application: a box that no test expected is not shown but taken the way out
+// (it cannot hang the test), and one that is shown without the seam is closed; both fail the test.
+void catchStrayBoxes() {
+    ui::MessageBoxes::setUnqueued([](const ui::BoxQuestion &q) {
+        failures() << QStringLiteral("a box no test expected came: %1").arg(describe(q));
+        return wayOut(q);
+    });
+    auto *guard = new BoxesPastTheSeam;
+    guard->setParent(qApp);
+    qApp->installEventFilter(guard);
+}
+Q_COREAPP_STARTUP_FUNCTION(catchStrayBoxes)
+
+struct Watch {
+    QString what;
+    bool done = false;
+    bool cancelled = false; // its test is over
+};
+
+QList<std::shared_ptr<Watch>> &watches() {
+    static QList<std::shared_ptr<Watch>> list;
+    return list;
+}
+
+// Closes a window that no test is to drive, so that the test goes on to report it.
+void closeModal(QWidget *modal) {
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
+} // namespace
+
+void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBoxes::Asked asked) {
+    expectedBoxes() << text;
+    ui::MessageBoxes::setNextAnswer(answer, [text, answer, asked](const ui::BoxQuestion &q) {
+        if (!cameAsExpected(text, q))
+            return;
+        if (!(q.buttons & answer))
+            failures() << QStringLiteral("the box %1 has no button 0x%2 to answer with")
+                              .arg(describe(q))
+                              .arg(int(answer), 0, 16);
+        if (asked)
+            asked(q);
+    });
+}
+
+namespace {
+
+// Runs `action` on the next modal window that opens once it is visible, if `wanted` takes it; exec()
+// blocks the caller, so the window is watched for.
+void watchModal(const QString &what, std::function<bool(QWidget *)> wanted,
+                std::function<void(QWidget *)> action, int timeoutMs) {
+    auto watch = std::make_shared<Watch>();
+    watch->what = what;
+    watches() << watch;
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, clock, poll, timeoutMs]() {
+    *poll = [wanted, action, clock, poll, timeoutMs, watch]() {
+        if (watch->cancelled) {
+            *poll = nullptr;
+            return;
+        }
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
-            action(modal);
+            watch->done = true;
             *poll = nullptr; // break the cycle once done
+            if (wanted(modal)) {
+                action(modal);
+            } else {
+                QString came =
+                    modal->objectName() + QStringLiteral(" «") + modal->windowTitle() + QStringLiteral("»");
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    came += QStringLiteral(" reading «") + box->text() + QStringLiteral("»");
+                failures() << QStringLiteral("expected %1, came %2").arg(watch->what, came);
+                closeModal(modal);
+            }
             return;
         }
         if (clock->elapsed() > timeoutMs) {
+            watch->done = true;
+            failures()
+                << QStringLiteral("expected %1, none came within %2 ms").arg(watch->what).arg(timeoutMs);
             *poll = nullptr;
             return;
         }
         QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> drive) {
+    expectedBoxes() << text;
+    ui::MessageBoxes::setNextAnswer(QMessageBox::NoButton, [text, drive](const ui::BoxQuestion &q) {
+        if (!cameAsExpected(text, q))
+            return;
+        ++realBoxesLetThrough();
+        // Called just before the box shows: it is driven once it is up.
+        watchModal(
+            QStringLiteral("the box «%1» on the screen").arg(text),
+            [text](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                return box && box->text() == text;
+            },
+            [drive](QWidget *w) { drive(static_cast<QMessageBox *>(w)); }, 5000);
+    });
+}
+
+void onNextModal(const QString &objectName, std::function<void(QWidget *)> action, int timeoutMs) {
+    watchModal(
+        QStringLiteral("the window %1").arg(objectName),
+        [objectName](QWidget *w) { return w->objectName() == objectName && !qobject_cast<QMessageBox *>(w); },
+        std::move(action), timeoutMs);
+}
+
+void verifyModals() {
+    QStringList all = failures();
+    for (const QString &text : expectedBoxes())
+        all << QStringLiteral("expected the box «%1», none came").arg(text);
+    for (const auto &watch : watches()) {
+        if (!watch->done)
+            all << QStringLiteral("expected %1, none came").arg(watch->what);
+        watch->cancelled = true;
+    }
+    failures().clear();
+    expectedBoxes().clear();
+    realBoxesLetThrough() = 0;
+    watches().clear();
+    ui::MessageBoxes::clearNextAnswers();
+    if (!all.isEmpty())
+        QFAIL(qPrintable(all.join(QStringLiteral("; "))));
 }
 
 void pressButton(QWidget *modal, const QString &text) {
@@ -40,29 +233,7 @@ void pressButton(QWidget *modal, const QString &text) {
             return;
         }
     }
-    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        if (text == "Yes" && box->button(QMessageBox::Yes))
-            box->button(QMessageBox::Yes)->click();
-        else if (text == "No" && box->button(QMessageBox::No))
-            box->button(QMessageBox::No)->click();
-        else if (box->button(QMessageBox::Ok))
-            box->button(QMessageBox::Ok)->click();
-    }
-}
-
-void answerNextMessageBox(bool yes, QString *textOut) {
-    onNextModal([yes, textOut](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box)
-            return;
-        if (textOut)
-            *textOut = box->text();
-        QAbstractButton *b = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
-        if (!b)
-            b = box->button(QMessageBox::Ok);
-        if (b)
-            b->click();
-    });
+    failures() << QStringLiteral("no button «%1» on %2").arg(text, modal->objectName());
 }
 
 } // namespace testsupport

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/widgets/messagebox.h"
+
 #include <QString>
 #include <functional>
 
@@ -8,14 +10,31 @@ class QWidget;
 
 namespace testsupport {
 
-// Runs `action` on the next modal window that opens (polling, since exec() blocks the caller).
-// The action gets the modal widget; it usually checks something and presses a button.
-void onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+// Message boxes are answered through the program's own seam (ui::MessageBoxes), never found on the
+// screen. Once this support is linked, a box that no test expected is not shown either: it is taken
+// as its escape button would be, so that it cannot hang the test, and verifyModals() fails the test.
 
-// Presses the button with the given text (or the standard button role) on a message box or dialog.
+// The next message box must read `text` and is answered with `answer` without showing. `asked` runs
+// at the moment it would have shown, to look at the windows behind it.
+void answerNextBox(QMessageBox::StandardButton answer, const QString &text,
+                   ui::MessageBoxes::Asked asked = {});
+
+// The next message box must read `text`; it is shown for real, for a test of its look and its keys,
+// and `drive` gets it once it is up (and must close it).
+void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> drive);
+
+// Runs `action` on the next modal window that opens, which must be the window named `objectName` (a
+// dialog, not a message box). exec() blocks the caller, so the window is watched for; when none comes
+// within `timeoutMs`, or another comes, the test fails in verifyModals().
+void onNextModal(const QString &objectName, std::function<void(QWidget *)> action, int timeoutMs = 5000);
+
+// Fails the running test, with what was expected and what came, for every box that went wrong (an
+// expected box that never came, another in its place, one nobody expected) and every modal watch that
+// timed out, met another window or still waits; then clears all of it for the next test. Belongs in
+// cleanup().
+void verifyModals();
+
+// Presses the button with the given text on a window.
 void pressButton(QWidget *modal, const QString &text);
-
-// Answers the next QMessageBox with Yes or No and records its text.
-void answerNextMessageBox(bool yes, QString *textOut = nullptr);
 
 } // namespace testsupport
