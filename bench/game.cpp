@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game as the benchmarks run it: ui/main.cpp with the probe, and a hook that finds a few pairs the
+// The game as the benchmarks run it: ui/app/main.cpp with the probe, and a hook that finds a few pairs the
 // way a player does, with the mouse on the board.
 
 #include "game/game.h"
 #include "bench/probe.h"
-#include "ui/mainform.h"
-#include "ui/resources.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/widgets/resources.h"
+#include "ui/windows/mainform.h"
 
 #include <QMouseEvent>
 

@@ -7,8 +7,8 @@
 
 #include "bench/probe.h"
 #include "game/game.h"
-#include "ui/drawgrid.h"
-#include "ui/resources.h"
+#include "ui/widgets/drawgrid.h"
+#include "ui/widgets/resources.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

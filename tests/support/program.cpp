@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/program.h"
 
-#include "ui/mainform.h"
+#include "ui/windows/mainform.h"
 
 #include <QTest>
 

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology finds in the windows: names, rows, the player on turn, and the keys that
 // reach the menu bar and the about window's address. The bus itself is checked by tests/a11y.
-#include "ui/aboutform.h"
-#include "ui/bpform.h"
-#include "ui/bpinsform.h"
-#include "ui/drawgrid.h"
-#include "ui/fieldaccessible.h"
-#include "ui/mainform.h"
-#include "ui/multiendform.h"
-#include "ui/namesform.h"
-#include "ui/recordsui.h"
-#include "ui/startup.h"
-#include "ui/statform.h"
+#include "ui/accessibility/fieldaccessible.h"
+#include "ui/app/recordsui.h"
+#include "ui/app/startup.h"
 #include "ui/support/modal.h"
 #include "ui/widgets/deferredcontents.h"
+#include "ui/widgets/drawgrid.h"
 #include "ui/widgets/statictext.h"
 #include "ui/widgets/titleanimator.h"
-#include "ui/wwinsform.h"
+#include "ui/windows/aboutform.h"
+#include "ui/windows/bpform.h"
+#include "ui/windows/bpinsform.h"
+#include "ui/windows/mainform.h"
+#include "ui/windows/multiendform.h"
+#include "ui/windows/namesform.h"
+#include "ui/windows/statform.h"
+#include "ui/windows/wwinsform.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "records/settings.h"
 #include "support/e2e.h"
 #include "support/modal.h"
-#include "ui/drawgrid.h"
-#include "ui/mainform.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/widgets/drawgrid.h"
 #include "ui/widgets/style.h"
+#include "ui/windows/mainform.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "game/game.h"
 #include "resources/facelist.h"
 #include "tools/artgen/likeness.h"
-#include "ui/drawgrid.h"
-#include "ui/resources.h"
+#include "ui/widgets/drawgrid.h"
+#include "ui/widgets/resources.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/aboutform.h"
-#include "ui/qhelpform.h"
-#include "ui/resources.h"
 #include "ui/support/modal.h"
 #include "ui/widgets/glowbutton.h"
+#include "ui/widgets/resources.h"
 #include "ui/widgets/starfield.h"
+#include "ui/windows/aboutform.h"
+#include "ui/windows/qhelpform.h"
 
 #include <QEnterEvent>
 #include <QLabel>

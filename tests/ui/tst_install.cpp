@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/types.h"
-#include "ui/soundplayer.h"
+#include "ui/sound/soundplayer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -276,7 +276,7 @@ void InstallTest::copyrightLicenceOf_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("licences");
     const QStringList ours{"GPL-3+"}, emoji{"GPL-3+", "OFL-1.1"};
-    QTest::newRow("code") << "ui/main.cpp" << ours;
+    QTest::newRow("code") << "ui/app/main.cpp" << ours;
     QTest::newRow("card face") << "resources/faces/BMP1.bmp" << emoji;
     QTest::newRow("large card face") << "resources/cards2x/BMP47.bmp" << emoji;
     QTest::newRow("large card back") << "resources/cards2x/DECK1.bmp" << ours;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/program.h"
-#include "ui/bpform.h"
-#include "ui/drawgrid.h"
-#include "ui/mainform.h"
-#include "ui/resources.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/widgets/drawgrid.h"
 #include "ui/widgets/focusstyle.h"
+#include "ui/widgets/resources.h"
+#include "ui/windows/bpform.h"
+#include "ui/windows/mainform.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -2,11 +2,11 @@
 #include "records/settings.h"
 #include "support/cp1251.h"
 #include "support/program.h"
-#include "ui/drawgrid.h"
-#include "ui/mainform.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
 #include "ui/support/e2e.h"
 #include "ui/support/modal.h"
+#include "ui/widgets/drawgrid.h"
+#include "ui/windows/mainform.h"
 
 #include <QAction>
 #include <QCloseEvent>

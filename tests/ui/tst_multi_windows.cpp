@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/multiendform.h"
-#include "ui/namesform.h"
 #include "ui/support/modal.h"
+#include "ui/windows/multiendform.h"
+#include "ui/windows/namesform.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,9 +4,9 @@
 #include "support/e2e.h"
 #include "support/modal.h"
 #include "support/program.h"
-#include "ui/drawgrid.h"
-#include "ui/mainform.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/widgets/drawgrid.h"
+#include "ui/windows/mainform.h"
 
 #include <QMenu>
 #include <QProgressBar>

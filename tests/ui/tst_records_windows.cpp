@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/besttable.h"
 #include "support/modal.h"
-#include "ui/bpform.h"
-#include "ui/bpinsform.h"
-#include "ui/recordsui.h"
-#include "ui/statform.h"
-#include "ui/wwinsform.h"
+#include "ui/app/recordsui.h"
+#include "ui/windows/bpform.h"
+#include "ui/windows/bpinsform.h"
+#include "ui/windows/statform.h"
+#include "ui/windows/wwinsform.h"
 
 #include <QApplication>
 #include <QClipboard>

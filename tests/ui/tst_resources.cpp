@@ -3,7 +3,7 @@
 // size and pixel format the board and the start-up expect.
 
 #include "game/types.h"
-#include "ui/resources.h"
+#include "ui/widgets/resources.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "support/collecterrors.h"
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
-#include "ui/mainform.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/windows/mainform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

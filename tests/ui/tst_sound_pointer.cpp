@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/aboutform.h"
-#include "ui/pointer.h"
-#include "ui/qhelpform.h"
-#include "ui/resources.h"
-#include "ui/soundevents.h"
-#include "ui/soundplayer.h"
+#include "ui/sound/soundevents.h"
+#include "ui/sound/soundplayer.h"
+#include "ui/widgets/pointer.h"
+#include "ui/widgets/resources.h"
+#include "ui/windows/aboutform.h"
+#include "ui/windows/qhelpform.h"
 
 #include <QCoreApplication>
 #include <QDialog>

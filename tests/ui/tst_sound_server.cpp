@@ -2,7 +2,7 @@
 // The sound player against a real sound server: a private PulseAudio with a null sink, started for
 // this test only, in its own runtime folder.
 
-#include "ui/soundplayer.h"
+#include "ui/sound/soundplayer.h"
 
 #include <QCoreApplication>
 #include <QDir>

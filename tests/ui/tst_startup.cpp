@@ -4,7 +4,7 @@
 
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,11 +5,11 @@
 #include "records/settings.h"
 #include "records/waits.h"
 #include "support/collecterrors.h"
-#include "ui/mainform.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/platform/terminationwatcher.h"
 #include "ui/support/e2e.h"
-#include "ui/terminationwatcher.h"
 #include "ui/widgets/confirm.h"
+#include "ui/windows/mainform.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as main() starts it, with a short splash so that repeated launches stay quick.
-#include "ui/resources.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
+#include "ui/widgets/resources.h"
 
 #include <QApplication>
 

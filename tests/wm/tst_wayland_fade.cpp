@@ -2,9 +2,9 @@
 // Closing the main window where the platform cannot change a window's opacity (Wayland; run by
 // tests/wm/run.sh under a headless weston): no fade is attempted, nothing is printed about opacity, and
 // the settings are still written.
-#include "ui/mainform.h"
-#include "ui/startup.h"
+#include "ui/app/startup.h"
 #include "ui/support/e2e.h"
+#include "ui/windows/mainform.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as a player meets them under a real window manager (run by tests/wm/run.sh under
 // openbox on Xvfb): where they open, and the magnet under the user's drag.
-#include "ui/aboutform.h"
-#include "ui/bpform.h"
-#include "ui/bpinsform.h"
-#include "ui/mainform.h"
-#include "ui/multiendform.h"
-#include "ui/namesform.h"
-#include "ui/qhelpform.h"
-#include "ui/recordsui.h"
-#include "ui/startup.h"
-#include "ui/statform.h"
+#include "ui/app/recordsui.h"
+#include "ui/app/startup.h"
 #include "ui/support/e2e.h"
 #include "ui/widgets/style.h"
-#include "ui/wwinsform.h"
+#include "ui/windows/aboutform.h"
+#include "ui/windows/bpform.h"
+#include "ui/windows/bpinsform.h"
+#include "ui/windows/mainform.h"
+#include "ui/windows/multiendform.h"
+#include "ui/windows/namesform.h"
+#include "ui/windows/qhelpform.h"
+#include "ui/windows/statform.h"
+#include "ui/windows/wwinsform.h"
 
 #include "ui/support/modal.h"
 

@@ -43,11 +43,6 @@ private:
     QElapsedTimer placed_; // running while the real frame is awaited
 };
 
-// What the window manager's frame adds around a top-level window that is not mapped yet, as the
-// window manager itself tells it; nothing where it cannot tell (no window manager, not X11).
-// The window is created natively for this if it was not yet.
-std::optional<QMargins> announcedFrameMargins(QWidget *window);
-
 // From now on every dialog is centred as it is shown, also those the program does not place itself.
 void centreEveryDialog(QApplication &app);
 

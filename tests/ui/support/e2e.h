@@ -9,7 +9,7 @@
 #include "records/settings.h"
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
-#include "ui/soundplayer.h"
+#include "ui/sound/soundplayer.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/terminationwatcher.h"
+#include "ui/platform/terminationwatcher.h"
 
 #include "records/waits.h"
 

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/accessibility/boardaccessible.h"
+
+#include "ui/widgets/drawgrid.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+
+// One cell of the board: it has no widget of its own, so it asks the board for everything.
+class CellAccessible : public QAccessibleInterface {
+public:
+    CellAccessible(DrawGrid *board, int index) : board_(board), index_(index) {}
+
+    bool isValid() const override { return !board_.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override {
+        return board_ && board_->window() ? board_->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(board_); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!board_ || t != QAccessible::Name)
+            return {};
+        const game::Cell c = DrawGrid::accessibleCell(index_);
+        return board_->cellDescription(c.col, c.row);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override {
+        if (!board_)
+            return {};
+        const game::Cell c = DrawGrid::accessibleCell(index_);
+        const QPoint topLeft =
+            board_->mapToGlobal(QPoint(c.col * game::Game::CellSize, c.row * game::Game::CellSize));
+        return {topLeft, QSize(game::Game::CellSize, game::Game::CellSize)};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!board_)
+            return s;
+        s.focusable = true;
+        const game::Cell frame = board_->frameCell();
+        s.focused = board_->frameShown() && board_->hasFocus() &&
+                    DrawGrid::accessibleIndex(frame.col, frame.row) == index_;
+        s.invisible = !board_->isVisible();
+        return s;
+    }
+
+private:
+    QPointer<DrawGrid> board_;
+    int index_;
+};
+
+QAccessible::UpdateHandler previousUpdateHandler = nullptr;
+
+// Whether a menu of the board's window is open, or the bar is being walked between its menus.
+bool menuActive(const QWidget *board) {
+    if (QApplication::activePopupWidget())
+        return true;
+    const auto bars = board->window()->findChildren<QMenuBar *>();
+    return std::any_of(bars.begin(), bars.end(), [](const QMenuBar *bar) { return bar->activeAction(); });
+}
+
+// Moving from one menu to the next closes the first before the second opens, and the toolkit gives the
+// focus back to the board in between; a reader would say the board, as if the menus had closed.
+void updateWithoutBoardFocusInMenus(QAccessibleEvent *event) {
+    if (event->type() == QAccessible::Focus)
+        if (auto *board = qobject_cast<DrawGrid *>(event->object()); board && menuActive(board))
+            return;
+    if (previousUpdateHandler) {
+        previousUpdateHandler(event);
+        return;
+    }
+    // No handler before ours: the toolkit's own way on, with ours out of it meanwhile. A table's change
+    // was already applied to its description on the way here and must not be applied twice.
+    QAccessible::installUpdateHandler(nullptr);
+    if (event->type() == QAccessible::TableModelChanged) {
+        const auto *change = static_cast<QAccessibleTableModelChangeEvent *>(event);
+        QAccessibleTableModelChangeEvent same(event->accessibleInterface(),
+                                              QAccessibleTableModelChangeEvent::DataChanged);
+        same.setFirstRow(change->firstRow());
+        same.setLastRow(change->lastRow());
+        same.setFirstColumn(change->firstColumn());
+        same.setLastColumn(change->lastColumn());
+        QAccessible::updateAccessibility(&same);
+    } else {
+        QAccessible::updateAccessibility(event);
+    }
+    QAccessible::installUpdateHandler(&updateWithoutBoardFocusInMenus);
+}
+
+} // namespace
+
+void BoardAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&BoardAccessible::factory);
+        previousUpdateHandler = QAccessible::installUpdateHandler(&updateWithoutBoardFocusInMenus);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+BoardAccessible::BoardAccessible(DrawGrid *board) : QAccessibleWidget(board, QAccessible::List) {}
+
+BoardAccessible::~BoardAccessible() {
+    for (QAccessible::Id id : cells_)
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface *BoardAccessible::factory(const QString &, QObject *object) {
+    if (auto *board = qobject_cast<DrawGrid *>(object))
+        return new BoardAccessible(board);
+    return nullptr;
+}
+
+DrawGrid *BoardAccessible::board() const {
+    return static_cast<DrawGrid *>(widget());
+}
+
+int BoardAccessible::childCount() const {
+    return int(cells_.size());
+}
+
+QAccessibleInterface *BoardAccessible::child(int index) const {
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    if (!cells_[index])
+        cells_[index] = QAccessible::registerAccessibleInterface(new CellAccessible(board(), index));
+    return QAccessible::accessibleInterface(cells_[index]);
+}
+
+int BoardAccessible::indexOfChild(const QAccessibleInterface *child) const {
+    for (int i = 0; i < childCount(); ++i)
+        if (cells_[i] && QAccessible::accessibleInterface(cells_[i]) == child)
+            return i;
+    return -1;
+}
+
+QAccessibleInterface *BoardAccessible::childAt(int x, int y) const {
+    const QPoint p = board()->mapFromGlobal(QPoint(x, y));
+    const game::Cell c = game::Game::MouseToCell(p.x(), p.y());
+    return c.valid() ? child(DrawGrid::accessibleIndex(c.col, c.row)) : nullptr;
+}
+
+QAccessibleInterface *BoardAccessible::focusChild() const {
+    if (!board()->frameShown())
+        return nullptr;
+    const game::Cell c = board()->frameCell();
+    return child(DrawGrid::accessibleIndex(c.col, c.row));
+}
+
+QString BoardAccessible::text(QAccessible::Text t) const {
+    // The board's own description is the framed cell, so a reader that only follows the widget hears it.
+    if (t == QAccessible::Description && board()->frameShown()) {
+        const game::Cell c = board()->frameCell();
+        return board()->cellDescription(c.col, c.row);
+    }
+    return QAccessibleWidget::text(t);
+}
+
+} // namespace ui

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/app/recordsui.h"
+
+#include "records/besttable.h"
+#include "records/statistics.h"
+#include "ui/widgets/boxerrorsink.h"
+#include "ui/windows/bpform.h"
+#include "ui/windows/bpinsform.h"
+#include "ui/windows/statform.h"
+#include "ui/windows/wwinsform.h"
+
+namespace ui {
+
+RecordsUi::RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
+                     QWidget &parent, std::function<void(QWidget *)> afterBuild)
+    : settings_(settings), parent_(parent) {
+    const Contents contents = afterBuild ? Contents::AtFirstShowing : Contents::Now;
+    statForm_ = new TStatForm(settings, &parent, contents);
+    bpForm_ = new TBPForm(settings, &parent);
+    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, &parent, contents);
+    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, &parent, contents);
+    if (!afterBuild)
+        return;
+    // The entry windows' creation handlers run as their controls are made: each shows its starting
+    // texts at its first showing, as when it ran at start-up.
+    auto later = [&afterBuild](auto *window) {
+        buildAtFirstShowing(window, [window, afterBuild] {
+            window->buildContents();
+            afterBuild(window);
+        });
+    };
+    later(statForm_);
+    later(bpInsForm_);
+    later(wwInsForm_);
+}
+
+void RecordsUi::countFinishedGame(int seconds, int shots, int score) {
+    records::countFinishedGame(settings_, seconds, shots, score);
+}
+
+void RecordsUi::qualify(int score, int shots, int seconds) {
+    BoxErrorSink errors(&parent_);
+    const auto q = records::qualify(settings_, score, errors);
+    if (!q)
+        return;
+    if (*q == records::Qualification::Champion) {
+        wwInsForm_->setGame(score, shots, seconds);
+        wwInsForm_->exec();
+    } else if (*q == records::Qualification::Place) {
+        bpInsForm_->setGame(score, shots, seconds);
+        bpInsForm_->exec();
+    }
+}
+
+void RecordsUi::showStatistics() {
+    statForm_->exec();
+}
+
+void RecordsUi::showBestPlayers() {
+    bpForm_->markPlace(0);
+    bpForm_->exec();
+}
+
+TStatForm *RecordsUi::statForm() {
+    return statForm_;
+}
+TBPForm *RecordsUi::bpForm() {
+    return bpForm_;
+}
+TBPInsForm *RecordsUi::bpInsForm() {
+    return bpInsForm_;
+}
+TWWInsForm *RecordsUi::wwInsForm() {
+    return wwInsForm_;
+}
+
+} // namespace ui

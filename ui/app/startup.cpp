@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/app/startup.h"
+
+#include "ui/accessibility/fieldaccessible.h"
+#include "ui/app/recordsui.h"
+#include "ui/platform/terminationwatcher.h"
+#include "ui/widgets/deferredcontents.h"
+#include "ui/widgets/drawgrid.h"
+#include "ui/widgets/focusstyle.h"
+#include "ui/widgets/resources.h"
+#include "ui/widgets/style.h"
+#include "ui/widgets/windowframe.h"
+#include "ui/windows/aboutform.h"
+#include "ui/windows/bpform.h"
+#include "ui/windows/bpinsform.h"
+#include "ui/windows/mainform.h"
+#include "ui/windows/multiendform.h"
+#include "ui/windows/namesform.h"
+#include "ui/windows/qhelpform.h"
+#include "ui/windows/splashscreen.h"
+#include "ui/windows/statform.h"
+#include "ui/windows/wwinsform.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <QThread>
+
+namespace ui {
+
+Program::Program(SoundPlayer *sound)
+    : soundEvents_(sound ? *sound : ownSound_, settings_), game_(*this, random_) {
+    // The windows are created in this fixed order, the main window first; each lives until the end.
+    // The main window's creation steps read the settings and deal the first board before the rest exist.
+    main_ = std::make_unique<TMainForm>(*this);
+    MainForm = main_.get();
+    MainForm->FormCreate();
+    // The help, statistics, record entry, names and about windows are made now, empty, and fill in their
+    // controls just before they first show: most games never open them, and their texts cost a good part of
+    // the start-up.
+    QHelpForm = new TQHelpForm(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(QHelpForm, [this] {
+        QHelpForm->buildContents();
+        pointerToNewControls(QHelpForm);
+    });
+    // The record entry windows' cheer obeys the sound option like every other sound.
+    records_ = std::make_unique<RecordsUi>(
+        settings_, [this](game::Sound s) { play(s); }, *MainForm,
+        [this](QWidget *w) { pointerToNewControls(w); });
+    Records = records_.get();
+    NamesForm = new TNamesForm(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(NamesForm, [this] {
+        NamesForm->buildContents();
+        pointerToNewControls(NamesForm);
+    });
+    MultiEndForm = new TMultiEndForm(MainForm);
+    Form1 = new TForm1(MainForm, Contents::AtFirstShowing);
+    buildAtFirstShowing(Form1, [this] {
+        Form1->buildContents();
+        pointerToNewControls(Form1);
+    });
+}
+
+void Program::pointerToNewControls(QWidget *window) {
+    // The main window's first activation gave the program's pointer to every window that existed then.
+    if (!MainForm->testAttribute(Qt::WA_SetCursor))
+        return;
+    PointerTargets only = pointerTargets();
+    for (QWidget **w : {&only.mainForm, &only.bpForm, &only.bpInsForm, &only.multiEndForm, &only.namesForm,
+                        &only.qHelpForm, &only.statForm, &only.wwInsForm, &only.form1})
+        if (*w != window)
+            *w = nullptr;
+    applyProgramPointer(only);
+}
+
+Program::~Program() {
+    ownSound_.waitBrieflyAtEnd();
+}
+
+PointerTargets Program::pointerTargets() const {
+    PointerTargets targets;
+    targets.mainForm = MainForm;
+    targets.qHelpForm = QHelpForm;
+    targets.namesForm = NamesForm;
+    targets.multiEndForm = MultiEndForm;
+    targets.form1 = Form1;
+    targets.bpForm = Records->bpForm();
+    targets.bpInsForm = Records->bpInsForm();
+    targets.statForm = Records->statForm();
+    targets.wwInsForm = Records->wwInsForm();
+    return targets;
+}
+
+void Program::showBestPlayers() {
+    Records->showBestPlayers();
+}
+
+void Program::showStatistics() {
+    Records->showStatistics();
+}
+
+void Program::showQuickHelp() {
+    QHelpForm->exec();
+}
+
+void Program::showAbout() {
+    Form1->exec();
+}
+
+void Program::mainWindowActivated() {
+    applyProgramPointer(pointerTargets());
+    // Qt activates the main window again whenever a modal window closes; the opening sound
+    // belongs to its first showing only.
+    soundEvents_.opening();
+}
+
+void Program::statusChanged() {
+    MainForm->statusChanged();
+}
+
+void Program::repaintBoard() {
+    MainForm->board()->refresh();
+}
+
+void Program::play(game::Sound sound) {
+    soundEvents_.raise(sound);
+}
+
+void Program::showGameOver(const QString &message) {
+    // The last card turned is told before the box takes the reader's attention.
+    MainForm->board()->reportChanges();
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, MainForm);
+    box.exec();
+}
+
+void Program::countStatistics(const game::FinishedGame &game) {
+    Records->countFinishedGame(game.seconds, game.shots, game.score);
+}
+
+void Program::qualify(const game::FinishedGame &game) {
+    Records->qualify(game.score, game.shots, game.seconds);
+}
+
+void Program::askPlayerNames(game::PlayerNames &names) {
+    buildContentsNow(NamesForm); // its fields are set before it shows
+    NamesForm->askNames(game_.PlayerCount, names);
+}
+
+void Program::showResults(const game::Ranking &ranking) {
+    MainForm->board()->reportChanges();
+    MultiEndForm->setResults(ranking);
+    MultiEndForm->exec();
+}
+
+void initApplication(QApplication &app) {
+    initResources();
+    installAccessibleDescriptions(); // before any window asks for one
+    // The application's title names the taskbar button and plain message boxes. It is the
+    // application name rather than the display name, which some platforms append to every caption.
+    QApplication::setApplicationName(QStringLiteral("Zapomnik"));
+    // Fusion, with a focus on buttons that shows on the blue dialogs.
+    QApplication::setStyle(new FocusStyle);
+    app.setFont(baseFont());
+    app.setWindowIcon(programIcon());
+    centreEveryDialog(app); // message boxes too, as every window of the program
+}
+
+int runProgram(QApplication &app, int splashMs) {
+    // Lets the desktop match every window, the start-up picture's too, to the menu entry and its icon;
+    // a Wayland window keeps the name it was created with.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zapomnik.Zapomnik"));
+    auto splash = std::make_unique<TSplashScreen>();
+    splash->showAndPaint();
+    initApplication(app);
+    Program program;
+    // The splash stays on the screen as painted; nothing is handled meanwhile.
+    if (splashMs > 0)
+        QThread::msleep(static_cast<unsigned long>(splashMs));
+    splash->hide();
+    splash.reset();
+    TerminationWatcher watcher(program.MainForm);
+    // Placed before it is mapped; from then on its placement centres it at every showing.
+    centreOnScreen(program.MainForm);
+    program.MainForm->show();
+    return app.exec();
+}
+
+} // namespace ui

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "game/game.h"
+#include "game/gamehost.h"
+#include "game/randomsource.h"
+#include "records/settings.h"
+#include "ui/sound/soundevents.h"
+#include "ui/sound/soundplayer.h"
+#include "ui/widgets/pointer.h"
+#include "ui/windows/mainform.h"
+
+#include <memory>
+
+class QApplication;
+
+namespace ui {
+
+class TQHelpForm;
+class RecordsUi;
+class TNamesForm;
+class TMultiEndForm;
+class TForm1;
+
+// The one object tree of the program: the settings, the random source, the game and its sounds, the
+// main window and every window it opens, created once in a fixed order and alive until the program
+// ends. It is what the rules talk to: it shows their results in the windows.
+class Program : public game::GameHost, public MainWindowHost {
+public:
+    // `sound` replaces the sound player, for tests.
+    explicit Program(SoundPlayer *sound = nullptr);
+    ~Program() override;
+
+    records::Settings &settings() override { return settings_; }
+    game::ClockSeededRandom &random() override { return random_; }
+    game::Game &game() override { return game_; }
+    SoundEvents &sounds() { return soundEvents_; }
+    // Every window, for the program's pointer.
+    PointerTargets pointerTargets() const;
+
+    // Set by the constructor, in the order of creation; each window lives as long as the program.
+    TMainForm *MainForm = nullptr;
+    TQHelpForm *QHelpForm = nullptr;
+    RecordsUi *Records = nullptr; // the statistics, best players and the two record entry windows
+    TNamesForm *NamesForm = nullptr;
+    TMultiEndForm *MultiEndForm = nullptr;
+    TForm1 *Form1 = nullptr;
+
+    // MainWindowHost
+    void showBestPlayers() override;
+    void showStatistics() override;
+    void showQuickHelp() override;
+    void showAbout() override;
+    void mainWindowActivated() override;
+
+    // GameHost
+    void statusChanged() override;
+    void repaintBoard() override;
+    void play(game::Sound sound) override;
+    void showGameOver(const QString &message) override;
+    void countStatistics(const game::FinishedGame &game) override;
+    void qualify(const game::FinishedGame &game) override;
+    void askPlayerNames(game::PlayerNames &names) override;
+    void showResults(const game::Ranking &ranking) override;
+
+private:
+    // Controls made after the main window's first activation get the pointer that it gave the others.
+    void pointerToNewControls(QWidget *window);
+
+    // Between the load at start-up and the save at close, the only copy of what the file stores.
+    records::Settings settings_;
+    game::ClockSeededRandom random_;
+    SoundPlayer ownSound_;
+    SoundEvents soundEvents_;
+    game::Game game_;
+    // The main window owns every other window as its children; the records only open theirs.
+    std::unique_ptr<TMainForm> main_;
+    std::unique_ptr<RecordsUi> records_;
+};
+
+// Start-up: the splash, the windows, the pause with the splash on screen, then the message loop.
+int runProgram(QApplication &app, int splashMs);
+
+// Sets up the application object: its title, style and resources.
+void initApplication(QApplication &app);
+
+} // namespace ui

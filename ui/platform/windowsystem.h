@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QMargins>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// What the window manager's frame adds around a top-level window that is not mapped yet, as the
+// window manager itself tells it; nothing where it cannot tell (no window manager, not X11).
+// The window is created natively for this if it was not yet.
+std::optional<QMargins> announcedFrameMargins(QWidget *window);
+
+// Gives the window's icon name (its windowIconText) to taskbars that read only the classic X11
+// property; nothing where there is no such property.
+void setClassicIconName(QWidget *window);
+
+} // namespace ui

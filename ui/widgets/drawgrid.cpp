@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/widgets/drawgrid.h"
+
+#include "resources/facelist.h"
+#include "ui/accessibility/announcer.h"
+#include "ui/accessibility/boardaccessible.h"
+#include "ui/widgets/resources.h"
+#include "ui/widgets/style.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ui {
+
+namespace {
+
+const QString GivenUp = QStringLiteral("Все карты открыты, игра остановлена. Новая игра - F2");
+
+static_assert(facelist::Count == game::Game::FaceCount, "one name per card face");
+
+void installAccessibility() {
+    // Installed once for the whole program; every board is then described by the same factory.
+    BoardAccessible::install();
+}
+
+} // namespace
+
+// The factory goes in before the widget exists: with a screen reader running, the first accessibility event
+// caches whatever interface answers then, for the widget's whole life.
+DrawGrid::DrawGrid(const game::Game &game, QWidget *parent)
+    : QWidget((installAccessibility(), parent)), game_(game) {
+    setObjectName(QStringLiteral("DrawGrid1"));
+    setFixedSize(541, 270);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The only control of the main window that takes keys; the menu shortcuts still reach the window.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Игровое поле"));
+    // Beside the board rather than inside it: the board's children are its 50 cells.
+    announcer_ = new Announcer(parent ? parent : this);
+}
+
+QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
+    if (wantsDoublePictures(devicePixelRatio))
+        return QStringLiteral(":/cards2x/") + name;
+    return cardResourcePath(name);
+}
+
+QString DrawGrid::faceName(int face) {
+    if (face < 1 || face > game::Game::FaceCount)
+        return {};
+    return QString::fromUtf8(facelist::Faces[face - 1].russian);
+}
+
+QString DrawGrid::cellDescription(int col, int row) const {
+    const QString where = QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
+    const int i = game::Game::index(col, row);
+    // Asked through the picture the cell shows, so a paused board gives nothing away.
+    const QString shown = game_.cellImageName(col, row);
+    if (shown == QLatin1String("EMPTY"))
+        return where + QStringLiteral("убрана");
+    if (shown.startsWith(QLatin1String("BMP")))
+        return where + QStringLiteral("открыта: ") + faceName(game_.Cards[i]);
+    return where + QStringLiteral("рубашкой вверх");
+}
+
+void DrawGrid::DrawGrid1DrawCell(QPainter &painter, int col, int row) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // QPixmap::load goes through the pixmap cache, so a repeated picture is not decoded again.
+    if (!CardBitmap.load(cardPicturePath(game_.cellImageName(col, row), ratio)))
+        return; // a missing picture leaves the cell undrawn
+    // The double-size picture fills the same 54 logical pixels at full device resolution.
+    if (wantsDoublePictures(ratio))
+        CardBitmap.setDevicePixelRatio(2.0);
+    painter.drawPixmap(col * game::Game::CellSize, row * game::Game::CellSize, CardBitmap);
+}
+
+void DrawGrid::paintCells(QPainter &painter) {
+    for (int c = 0; c < game::Game::Columns; ++c)
+        for (int r = 0; r < game::Game::Rows; ++r)
+            DrawGrid1DrawCell(painter, c, r);
+}
+
+void DrawGrid::refresh() {
+    repaint();
+    reportChanges();
+}
+
+void DrawGrid::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    // Only the one-pixel column right of the last cell shows the grid's own colour.
+    painter.fillRect(game::Game::Columns * game::Game::CellSize, 0, 1, height(), buttonFace());
+    paintCells(painter);
+    if (frameDrawn()) {
+        // A dark outline around a bright band reads on the blue back, the white faces and the empty place.
+        const QRect cell(frame_.col * game::Game::CellSize, frame_.row * game::Game::CellSize,
+                         game::Game::CellSize, game::Game::CellSize);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        painter.setPen(QPen(QColor(255, 215, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(cell.adjusted(2, 2, -3, -3));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(cell.adjusted(4, 4, -5, -5));
+    }
+}
+
+void DrawGrid::mouseReleaseEvent(QMouseEvent *event) {
+    game::MouseButton button = game::MouseButton::Other;
+    if (event->button() == Qt::LeftButton)
+        button = game::MouseButton::Left;
+    else if (event->button() == Qt::RightButton)
+        button = game::MouseButton::Right;
+    const QPoint p = event->position().toPoint();
+    emit mouseUp(button, p.x(), p.y());
+}
+
+void DrawGrid::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A given-up game takes no keys; the player hears why instead of nothing. F3 arrives here because
+    // the pause command is off then.
+    if (game_.ShowingAll &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Backspace || event->key() == Qt::Key_F3)) {
+        say(GivenUp);
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_F4:
+        sayStatus();
+        break;
+    case Qt::Key_Left:
+        moveFrame(-1, 0);
+        break;
+    case Qt::Key_Right:
+        moveFrame(1, 0);
+        break;
+    case Qt::Key_Up:
+        moveFrame(0, -1);
+        break;
+    case Qt::Key_Down:
+        moveFrame(0, 1);
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        releaseOnFrame(game::MouseButton::Left);
+        break;
+    case Qt::Key_Backspace:
+        releaseOnFrame(game::MouseButton::Right);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DrawGrid::moveFrame(int dCol, int dRow) {
+    // A paused board shows only backs; a frame the player cannot see should not wander either.
+    if (game_.Paused)
+        return;
+    frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
+    frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
+    update();
+    notifyFramedCell(QAccessible::Focus);
+}
+
+void DrawGrid::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    update(); // the frame appears
+    // A reader hears the framed card as the board gets the focus, not only at the first arrow.
+    notifyFramedCell(QAccessible::Focus);
+}
+
+void DrawGrid::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    update(); // the frame goes with the focus
+}
+
+void DrawGrid::releaseOnFrame(game::MouseButton button) {
+    const int half = game::Game::CellSize / 2;
+    emit mouseUp(button, frame_.col * game::Game::CellSize + half, frame_.row * game::Game::CellSize + half);
+}
+
+void DrawGrid::notifyFramedCell(QAccessible::Event type) {
+    if (!frameShown())
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(accessibleIndex(frame_.col, frame_.row));
+    QAccessible::updateAccessibility(&event);
+}
+
+void DrawGrid::reportChanges() {
+    if (!QAccessible::isActive()) {
+        lastToldCells_.fill(QString()); // nobody listens; start afresh when someone does
+        return;
+    }
+    // Paints behind a modal window (the names window opening) come before the move is done; the
+    // board tells its news once that window has gone.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != window())
+        return;
+    const bool first = lastToldCells_[0].isEmpty();
+    QList<int> changed;
+    for (int i = 0; i < game::Game::CellCount; ++i) {
+        const game::Cell c = accessibleCell(i);
+        QString now = cellDescription(c.col, c.row);
+        if (now != lastToldCells_[i]) {
+            lastToldCells_[i] = std::move(now);
+            changed.append(i);
+        }
+    }
+    const QString summary = changeSummary(changed);
+    if (first)
+        return; // the first paint shows the board as the reader already finds it
+    // Readers that keep names hear of every cell that changed, not only the framed one.
+    for (int i : changed) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(i);
+        QAccessible::updateAccessibility(&event);
+    }
+    // Screen readers pass over name changes of list items, so what the change did is said aloud.
+    announcer_->say(summary);
+}
+
+QString DrawGrid::changeSummary(const QList<int> &changedCells) {
+    QStringList parts;
+    const int framed = frameShown() ? accessibleIndex(frame_.col, frame_.row) : -1;
+    // A paused board shows only backs: the pause is said, and on resuming the framed card again.
+    if (newGame_) {
+        newGame_ = false;
+        toldPaused_ = game_.Paused;
+        toldShowingAll_ = game_.ShowingAll;
+        parts << QStringLiteral("Новая игра");
+        if (framed >= 0)
+            parts << lastToldCells_[framed];
+    } else if (game_.ShowingAll && !toldShowingAll_) {
+        toldShowingAll_ = true;
+        parts << GivenUp;
+    } else if (game_.Paused != toldPaused_) {
+        toldPaused_ = game_.Paused;
+        // The pause says how to go on, as its panel does.
+        if (game_.Paused)
+            parts << QStringLiteral("Пауза - Нажмите F3");
+        else
+            parts << QStringLiteral("Игра продолжается")
+                  << (framed >= 0 ? lastToldCells_[framed] : QString());
+    } else if (changedCells.contains(framed)) {
+        parts << lastToldCells_[framed];
+    }
+    // A move changes one or two cells and both are told; a deal, show all or pause changes many,
+    // of which only the framed cell is worth saying.
+    toldShowingAll_ = game_.ShowingAll;
+    if (changedCells.size() <= 2 && !game_.Paused)
+        for (int i : changedCells)
+            if (i != framed)
+                parts << lastToldCells_[i];
+    const game::Status &s = game_.status();
+    std::array<QString, 5> counts{};
+    if (game_.PlayerCount == 1)
+        counts[0] = s.imaginesText;
+    else
+        for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+            counts[p + 1] = s.playerText[p];
+    for (size_t k = 0; k < counts.size(); ++k)
+        if (!counts[k].isEmpty() && counts[k] != lastToldCounts_[k])
+            parts << counts[k];
+    lastToldCounts_ = counts;
+    const int turn = game_.PlayerCount > 1 ? s.highlightedPlayer : 0;
+    if (turn >= 1 && turn <= 4 && turn != lastToldTurn_) {
+        const QString name = game_.Names[turn - 1];
+        parts << QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
+    }
+    lastToldTurn_ = turn;
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(". "));
+}
+
+} // namespace ui
+
+namespace ui {
+
+QString DrawGrid::statusSummary() const {
+    const game::Status &s = game_.status();
+    QStringList parts;
+    if (game_.PlayerCount == 1) {
+        parts << s.timeText << s.shotsText << s.scoreText << s.imaginesText;
+    } else {
+        for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+            parts << s.playerText[p];
+        const int turn = s.highlightedPlayer;
+        if (turn >= 1 && turn <= 4) {
+            const QString name = game_.Names[turn - 1];
+            parts << QStringLiteral("Ходит ") +
+                         (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
+        }
+    }
+    if (game_.ShowingAll)
+        parts << GivenUp;
+    else if (game_.Paused)
+        parts << QStringLiteral("Пауза - Нажмите F3");
+    return parts.join(QStringLiteral(". "));
+}
+
+void DrawGrid::sayStatus() {
+    say(statusSummary());
+}
+
+void DrawGrid::say(const QString &text) {
+    announcer_->say(text);
+}
+
+} // namespace ui

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "game/game.h"
+#include "game/randomsource.h"
+#include "records/settings.h"
+
+#include <QFont>
+#include <QHash>
+#include <QMainWindow>
+#include <QSize>
+#include <QTimer>
+#include <array>
+#include <map>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QProgressBar;
+class QFrame;
+
+namespace ui {
+
+class DrawGrid;
+
+// What the main window asks of the program that holds it: the game and the settings it shows, and
+// the windows that the program, not the main window, opens.
+class MainWindowHost {
+public:
+    virtual records::Settings &settings() = 0;
+    virtual game::ClockSeededRandom &random() = 0;
+    virtual game::Game &game() = 0;
+    virtual void showBestPlayers() = 0;
+    virtual void showStatistics() = 0;
+    virtual void showQuickHelp() = 0;
+    virtual void showAbout() = 0;
+    // Every activation of the main window, the first one included.
+    virtual void mainWindowActivated() = 0;
+
+protected:
+    ~MainWindowHost() = default;
+};
+
+// The main window: the board, the status line, the player panel and the menu. The game and the settings
+// belong to the program; the other windows are this window's children and go with it. The window shows
+// the game and passes its commands on.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(MainWindowHost &host, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The creation steps; start-up runs them once the window exists, before the other windows are made.
+    void FormCreate();
+
+    game::Game &game() { return game_; }
+    const game::Game &game() const { return game_; }
+    DrawGrid *board() const { return DrawGrid1; }
+    QTimer &clock() { return Timer1; }
+    records::Settings &settings() { return settings_; }
+    // The pause between two steps of the closing fade-out; tests shorten it.
+    void setFadeStepMs(int ms) { fadeStepMs_ = ms; }
+    // Whether windows on the named platform can change their opacity, so that the fade-out shows.
+    static bool canFade(const QString &platformName);
+
+    // Copies the game's status onto the labels, bars, panels, the Pause command and the clock.
+    void statusChanged();
+
+signals:
+    void fadeStep(int alpha); // each step of the closing fade-out
+
+public slots:
+    void New1Click();
+    void Pause1Click();
+    void ShowAllCards1Click();
+    void BestPlayers1Click();
+    void Statistics1Click();
+    void Exit1Click();
+    void Sound1Click();
+    void QuickHelp1Click();
+    void About1Click();
+    void Timer1Timer();
+    void DrawGrid1MouseUp(game::MouseButton button, int x, int y);
+    void playerCountChosen(QAction *item);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenu();
+    void setStatusText(QLabel *label, const QString &text);
+    void FormActivate();
+    void FormCloseQuery();
+    void FormClose();
+
+    MainWindowHost &host_;
+    records::Settings &settings_;
+    game::ClockSeededRandom &random_;
+    game::Game &game_;
+
+    QTimer Timer1;
+    DrawGrid *DrawGrid1 = nullptr;
+    QLabel *TimeLabel = nullptr, *ShotsLabel = nullptr, *ScoreLabel = nullptr, *ImaginesLabel = nullptr;
+    QProgressBar *ProgBar = nullptr;
+    QFrame *PausePanel = nullptr;
+    QFrame *MultiPanel = nullptr;
+    std::array<QLabel *, 4> lbPlayer{};
+    std::array<QProgressBar *, 4> ProgBarN{};
+
+    QAction *New1 = nullptr, *Pause1 = nullptr, *BestPlayers1 = nullptr, *ShowAllCards1 = nullptr,
+            *Statistics1 = nullptr, *Exit1 = nullptr, *Sound1 = nullptr, *QuickHelp1 = nullptr,
+            *About1 = nullptr;
+    std::array<QAction *, 4> playerItems{};
+
+    QFont digitFont_; // the status labels' font, for which the two below hold
+    std::optional<bool> digitsShareWidth_;
+    std::map<const QLabel *, QHash<QString, QSize>> statusSizes_;
+    int fadeStepMs_ = 2; // 256 steps: about half a second
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+} // namespace ui
