@@ -20,6 +20,10 @@ void fitTextToWidth(QLabel *label, int width) {
             if (QFontMetrics(font).horizontalAdvance(label->text()) <= width)
                 break;
         }
+        // Some font engines narrow less than asked (Wine's) or not at all (bitmap faces): the text is
+        // then made smaller too, which every engine honours, down to a still readable 7 pixels.
+        while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(label->text()) > width)
+            font.setPixelSize(font.pixelSize() - 1);
     }
     label->setFont(font);
 }

@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 namespace ui {
 
@@ -72,6 +73,10 @@ void TForm1::buildContents() {
     // Each text keeps its box; a face wider than the one the boxes were made for is narrowed to fit.
     for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3, JvStaticText4, JvStaticText5})
         fitTextToWidth(t, t->width());
+    // An address made smaller to fit keeps the baseline of "E-mail:".
+    const int lower =
+        QFontMetrics(JvStaticText4->font()).ascent() - QFontMetrics(JvStaticText5->font()).ascent();
+    JvStaticText5->setContentsMargins(0, std::max(lower, 0), 0, 0);
     JvStaticText5->setCursor(Qt::PointingHandCursor);
     for (StaticText *t : {JvStaticText1, JvStaticText2, JvStaticText3, JvStaticText4, JvStaticText5})
         t->setFocusPolicy(Qt::NoFocus);
