@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-bool ProgramFixture::start(Show show, ui::SoundPlayer *sound) {
+bool ProgramFixture::start(Show show, ui::SoundSink *sound) {
     program_ = std::make_unique<ui::Program>(sound);
     ui::TMainForm *w = program_->MainForm;
     switch (show) {

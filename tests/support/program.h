@@ -6,7 +6,7 @@
 #include <memory>
 
 namespace ui {
-class SoundPlayer;
+class SoundSink;
 }
 
 namespace testsupport {
@@ -17,7 +17,8 @@ public:
     enum class Show { Hidden, Exposed, Active };
 
     // Builds the program and shows its main window as asked; false when the window did not get there.
-    [[nodiscard]] bool start(Show show = Show::Hidden, ui::SoundPlayer *sound = nullptr);
+    // `sound`, when given, hears every sound that passes the sound option, instead of the player.
+    [[nodiscard]] bool start(Show show = Show::Hidden, ui::SoundSink *sound = nullptr);
     void stop() { program_.reset(); }
 
     ui::Program *operator->() const { return program_.get(); }

@@ -59,7 +59,7 @@ private:
     void checkPanel(int current);
 
     QTemporaryDir config_;
-    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<testsupport::RecordingSound> sound_;
     std::unique_ptr<ui::Program> program_;
     std::array<int, 3> pairs_{};
 };
@@ -131,7 +131,7 @@ void E2eMultiTest::choosePlayers() {
 
 void E2eMultiTest::threePlayersToTheResults() {
     e2e::ModalWatchdog watchdog;
-    sound_ = std::make_unique<e2e::RecordingSound>();
+    sound_ = std::make_unique<testsupport::RecordingSound>();
     program_ = std::make_unique<ui::Program>(sound_.get());
     ui::TMainForm *w = program_->MainForm;
     // Real seconds play no part here, and must not tick in between either.

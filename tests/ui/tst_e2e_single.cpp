@@ -124,7 +124,7 @@ private:
 
     QTemporaryDir config_;
     QString iniPath_;
-    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<testsupport::RecordingSound> sound_;
     std::unique_ptr<ui::Program> program_;
     QWidget *board_ = nullptr;
     QList<e2e::Pair> pairs_;
@@ -150,7 +150,7 @@ void E2eSingleTest::cleanup() {
 }
 
 void E2eSingleTest::start() {
-    sound_ = std::make_unique<e2e::RecordingSound>();
+    sound_ = std::make_unique<testsupport::RecordingSound>();
     program_ = std::make_unique<ui::Program>(sound_.get());
     ui::TMainForm *w = program_->MainForm;
     QCOMPARE(w->clock().interval(), 1000);

@@ -48,7 +48,7 @@ private:
     QWidget *window(const QString &name);
 
     QTemporaryDir config_;
-    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<testsupport::RecordingSound> sound_;
     testsupport::ProgramFixture program_;
 };
 
@@ -59,7 +59,7 @@ void LayoutDetailsTest::initTestCase() {
 }
 
 void LayoutDetailsTest::init() {
-    sound_ = std::make_unique<e2e::RecordingSound>();
+    sound_ = std::make_unique<testsupport::RecordingSound>();
     QVERIFY(program_.start(testsupport::ProgramFixture::Show::Exposed, sound_.get()));
     program_->MainForm->clock().setInterval(std::numeric_limits<int>::max());
 }

@@ -371,8 +371,8 @@ void MainFormTest::soundOptionLivesInTheSettings_data() {
     QTest::newRow("stored off") << testsupport::cp1251(QStringLiteral("[Звук]\r\nАктивный=0\r\n")) << false;
 }
 
-// "Звук" switches the settings' option at once and its check mark shows it; a found pair reads the
-// option when it is found.
+// "Звук" switches the settings' option at once and its check mark shows it; a found pair and a record
+// entry window read the option when they come.
 void MainFormTest::soundOptionLivesInTheSettings() {
     QFETCH(QByteArray, stored);
     QFETCH(bool, on);
@@ -384,7 +384,7 @@ void MainFormTest::soundOptionLivesInTheSettings() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(stored);
     }
-    e2e::RecordingSound sound;
+    testsupport::RecordingSound sound;
     const bool started = program.start(testsupport::ProgramFixture::Show::Exposed, &sound);
     QFile::remove(path);
     QVERIFY(started);
@@ -410,7 +410,22 @@ void MainFormTest::soundOptionLivesInTheSettings() {
         w->DrawGrid1MouseUp(game::MouseButton::Right, 0, 0);
         QCOMPARE(sound.played, on ? QList<game::Sound>{game::Sound::Pop1} : QList<game::Sound>{});
     }
-    program.stop(); // before the player it was given goes
+
+    // The record entry window's cheer passes the same option.
+    for (int entry = 0; entry < 2; ++entry) {
+        sound.played.clear();
+        QString opened;
+        testsupport::onNextModal([&](QWidget *window) {
+            opened = window->objectName();
+            window->close();
+        });
+        program->qualify(game::FinishedGame{60, 30, 2000});
+        QCOMPARE(opened, QStringLiteral("WWInsForm"));
+        QCOMPARE(sound.played, on ? QList<game::Sound>{game::Sound::Crowd} : QList<game::Sound>{});
+        sound1->trigger();
+        on = !on;
+    }
+    program.stop(); // before the sound it was given goes
 }
 
 QTEST_MAIN(MainFormTest)

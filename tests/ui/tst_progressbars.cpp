@@ -28,7 +28,7 @@ private:
     int filledOnScreen(QProgressBar *bar);
 
     QTemporaryDir config_;
-    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<testsupport::RecordingSound> sound_;
     testsupport::ProgramFixture program_;
 };
 
@@ -72,7 +72,7 @@ void ProgressBarsTest::everyPairReachesTheScreen_data() {
 void ProgressBarsTest::everyPairReachesTheScreen() {
     QFETCH(int, players);
     QFETCH(QString, bar);
-    sound_ = std::make_unique<e2e::RecordingSound>();
+    sound_ = std::make_unique<testsupport::RecordingSound>();
     QVERIFY(program_.start(testsupport::ProgramFixture::Show::Exposed, sound_.get()));
     ui::TMainForm *w = program_->MainForm;
     w->clock().setInterval(std::numeric_limits<int>::max());

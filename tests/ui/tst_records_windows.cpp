@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/besttable.h"
 #include "support/modal.h"
+#include "support/recordingsound.h"
 #include "ui/app/recordsui.h"
 #include "ui/windows/bpform.h"
 #include "ui/windows/bpinsform.h"
@@ -72,10 +73,9 @@ private slots:
 
     void championFlowAndFieldMemory() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
-        QList<game::Sound> played;
+        testsupport::RecordingSound sound;
         QWidget owner;
-        ui::RecordsUi r(
-            s, [&](game::Sound snd) { played << snd; }, owner);
+        ui::RecordsUi r(s, sound, owner);
         QStringList seen;
 
         testsupport::onNextModal([&](QWidget *w) {
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(seen, QStringList({"WWInsForm", "Нет имени", "У меня сильная память!!", "BPForm",
                                     "red,plain,plain,plain,plain", "Мудрые слова Вася Ё:", "Ура!", "Вася Ё",
                                     "1000", "P1", "entry closed"}));
-        QCOMPARE(played, QList<game::Sound>{game::Sound::Crowd});
+        QCOMPARE(sound.played, QList<game::Sound>{game::Sound::Crowd});
         QCOMPARE(s.topNames[0], QStringLiteral("Вася Ё"));
         QCOMPARE(s.topShots[0], QStringLiteral("33"));
         QCOMPARE(s.topSeconds[0], QStringLiteral("77"));
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(seen, QStringList({"Вася Ё", "Ура!", "escape ignored"}));
         QCOMPARE(s.topNames, before.topNames);
         QCOMPARE(s.topScores, before.topScores);
-        QCOMPARE(played.size(), 2);
+        QCOMPARE(sound.played, QList<game::Sound>(2, game::Sound::Crowd));
 
         // From the menu, no place is marked.
         testsupport::onNextModal([&](QWidget *bp) {
@@ -133,7 +133,8 @@ private slots:
     void placeFlow() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         QStringList seen;
         testsupport::onNextModal([&](QWidget *w) {
             seen << w->objectName() << text(w, "Edit1");
@@ -189,7 +190,8 @@ private slots:
         QFETCH(QString, expected);
         Settings s = tableOf({"900", "800", "700", "600", "500"});
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         QString shown;
         testsupport::onNextModal([&](QWidget *w) {
             auto *edit = w->findChild<QLineEdit *>(field);
@@ -212,10 +214,9 @@ private slots:
     void badStoredScore() {
         // In the qualification: reported, no entry window.
         Settings s = tableOf({"9 00", "800", "700", "600", "500"});
-        int played = 0;
+        testsupport::RecordingSound sound;
         QWidget owner;
-        ui::RecordsUi r(
-            s, [&](game::Sound) { ++played; }, owner);
+        ui::RecordsUi r(s, sound, owner);
         QString message, title;
         testsupport::onNextModal([&](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
@@ -228,7 +229,7 @@ private slots:
         r.qualify(5000, 1, 1);
         QCOMPARE(message, QStringLiteral("'9 00' is not a valid integer value."));
         QCOMPARE(title, QStringLiteral("Zapomnik"));
-        QCOMPARE(played, 0);
+        QVERIFY(sound.played.isEmpty());
 
         // While choosing the place: reported, nothing stored, the table does not open.
         s = tableOf({"900", "800", "x", "600", "500"});
@@ -250,7 +251,8 @@ private slots:
     void bestPlayersReset() {
         Settings s = tableOf({"900", "800", "700", "600", "500"});
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         r.bpForm()->markPlace(3);
         QStringList seen;
         QString question;
@@ -282,7 +284,8 @@ private slots:
         Settings s = tableOf({"900", "800", "700", "600", "500"});
         s.wiseWords = words;
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         r.bpForm()->FormActivate();
         auto *panel = r.bpForm()->findChild<QWidget *>("Panel1");
         for (const char *name : {"wowUpper", "wowLower"}) {
@@ -312,7 +315,8 @@ private slots:
         s.statShots = totals[2];
         s.statScore = totals[3];
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         QList<int> seen;
         testsupport::onNextModal([&](QWidget *w) {
             seen << number(w, "neGames") << number(w, "neSeconds") << number(w, "neShots")
@@ -333,7 +337,8 @@ private slots:
         s.statShots = 75;
         s.statScore = 2001;
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         r.countFinishedGame(99, 25, 1000); // the window shows the totals as counted
         QList<int> seen;
         QString question;
@@ -359,7 +364,8 @@ private slots:
         Settings s;
         records::resetTable(s);
         QWidget owner;
-        ui::RecordsUi r(s, {}, owner);
+        testsupport::RecordingSound sound;
+        ui::RecordsUi r(s, sound, owner);
         QCOMPARE(r.statForm()->size(), QSize(226, 179));
         QCOMPARE(r.bpForm()->size(), QSize(341, 259));
         QCOMPARE(r.bpInsForm()->size(), QSize(260, 150));

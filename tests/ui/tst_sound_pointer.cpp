@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/recordingsound.h"
 #include "ui/sound/soundevents.h"
 #include "ui/sound/soundplayer.h"
 #include "ui/widgets/pointer.h"
@@ -226,40 +227,32 @@ void TestSoundPointer::soundOption() {
     QFETCH(Sound, sound);
     QFETCH(bool, option);
     QFETCH(bool, plays);
-    QTemporaryDir dir;
-    touch(dir.filePath(game::soundFileName(sound)));
-    RecordingPlayer player(dir.path());
+    testsupport::RecordingSound output;
     records::Settings settings;
     settings.sound = option;
-    ui::SoundEvents events(player, settings);
-    events.raise(sound);
-    const QStringList expected =
-        plays ? QStringList{"stop", "start " + game::soundFileName(sound)} : QStringList{};
-    QCOMPARE(player.calls, expected);
+    ui::SoundEvents events(output, settings);
+    events.play(sound);
+    QCOMPARE(output.played, plays ? QList<Sound>{sound} : QList<Sound>{});
 }
 
 void TestSoundPointer::optionReadAtTheMomentOfEachEvent() {
-    QTemporaryDir dir;
-    touch(dir.filePath("Pop1.wav"));
-    RecordingPlayer player(dir.path());
+    testsupport::RecordingSound output;
     records::Settings settings;
-    ui::SoundEvents events(player, settings);
-    events.raise(Sound::Pop1);
+    ui::SoundEvents events(output, settings);
+    events.play(Sound::Pop1);
     settings.sound = false;
-    events.raise(Sound::Pop1);
+    events.play(Sound::Bonus);
+    events.play(Sound::Crowd);
     settings.sound = true;
-    events.raise(Sound::Pop1);
-    QCOMPARE(player.calls.count("start Pop1.wav"), 2);
-    QCOMPARE(player.calls.size(), 4);
+    events.play(Sound::Crowd);
+    QCOMPARE(output.played, (QList<Sound>{Sound::Pop1, Sound::Crowd}));
 }
 
 void TestSoundPointer::openingSoundOnceAcrossModalWindows() {
-    QTemporaryDir dir;
-    touch(dir.filePath("NewGame.wav"));
-    RecordingPlayer player(dir.path());
+    testsupport::RecordingSound output;
     records::Settings settings;
     settings.sound = false;
-    ui::SoundEvents events(player, settings);
+    ui::SoundEvents events(output, settings);
 
     // A stand-in main window whose activation handler does what the real one does.
     QWidget main;
@@ -291,7 +284,7 @@ void TestSoundPointer::openingSoundOnceAcrossModalWindows() {
         QTRY_VERIFY(main.isActiveWindow());
     }
     QVERIFY2(activations >= 2, "the modal windows handed the focus back");
-    QCOMPARE(player.calls, (QStringList{"stop", "start NewGame.wav"}));
+    QCOMPARE(output.played, QList<Sound>{Sound::NewGame});
     QVERIFY(events.openingPlayed());
     QVERIFY(hasProgramPointer(&main));
 }

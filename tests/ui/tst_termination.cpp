@@ -140,7 +140,7 @@ struct Running {
     ui::TMainForm *main() const { return program->MainForm; }
 
     QTemporaryDir config;
-    e2e::RecordingSound sound;
+    testsupport::RecordingSound sound;
     std::unique_ptr<ui::Program> program;
     std::unique_ptr<ui::TerminationWatcher> watcher;
 };

@@ -84,7 +84,7 @@ struct Running {
     }
     ui::TMainForm *main() const { return program->MainForm; }
 
-    e2e::RecordingSound sound;
+    testsupport::RecordingSound sound;
     std::unique_ptr<ui::Program> program;
     std::unique_ptr<ui::TerminationWatcher> watcher;
 };

@@ -30,7 +30,7 @@ void WaylandFadeTest::closeSkipsTheFade() {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     ui::initApplication(*qApp);
-    e2e::RecordingSound sound;
+    testsupport::RecordingSound sound;
     auto program = std::make_unique<ui::Program>(&sound);
     ui::TMainForm *w = program->MainForm;
     w->show();

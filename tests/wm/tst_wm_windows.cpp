@@ -195,7 +195,7 @@ private:
     void startProgram();
 
     QTemporaryDir config_;
-    std::unique_ptr<e2e::RecordingSound> sound_;
+    std::unique_ptr<testsupport::RecordingSound> sound_;
     std::unique_ptr<ui::Program> program_;
     std::unique_ptr<WindowManagerRoundTrip> roundTrip_;
 };
@@ -223,7 +223,7 @@ void WmWindowsTest::cleanup() {
 }
 
 void WmWindowsTest::startProgram() {
-    sound_ = std::make_unique<e2e::RecordingSound>();
+    sound_ = std::make_unique<testsupport::RecordingSound>();
     program_ = std::make_unique<ui::Program>(sound_.get());
     program_->MainForm->setFadeStepMs(0);
     ui::centreOnScreen(program_->MainForm);

@@ -11,27 +11,12 @@
 
 namespace ui {
 
-RecordsUi::RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable,
-                     QWidget &parent, std::function<void(QWidget *)> afterBuild)
+RecordsUi::RecordsUi(records::Settings &settings, SoundSink &sound, QWidget &parent, Contents contents)
     : settings_(settings), parent_(parent) {
-    const Contents contents = afterBuild ? Contents::AtFirstShowing : Contents::Now;
     statForm_ = new TStatForm(settings, &parent, contents);
     bpForm_ = new TBPForm(settings, &parent);
-    bpInsForm_ = new TBPInsForm(settings, bpForm_, playSilenceable, &parent, contents);
-    wwInsForm_ = new TWWInsForm(settings, bpForm_, playSilenceable, &parent, contents);
-    if (!afterBuild)
-        return;
-    // The entry windows' creation handlers run as their controls are made: each shows its starting
-    // texts at its first showing, as when it ran at start-up.
-    auto later = [&afterBuild](auto *window) {
-        buildAtFirstShowing(window, [window, afterBuild] {
-            window->buildContents();
-            afterBuild(window);
-        });
-    };
-    later(statForm_);
-    later(bpInsForm_);
-    later(wwInsForm_);
+    bpInsForm_ = new TBPInsForm(settings, bpForm_, sound, &parent, contents);
+    wwInsForm_ = new TWWInsForm(settings, bpForm_, sound, &parent, contents);
 }
 
 void RecordsUi::countFinishedGame(int seconds, int shots, int score) {

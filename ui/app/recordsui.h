@@ -5,12 +5,11 @@
 #include "records/settings.h"
 #include "ui/widgets/deferredcontents.h"
 
-#include <functional>
-
 class QWidget;
 
 namespace ui {
 
+class SoundSink;
 class TStatForm;
 class TBPForm;
 class TBPInsForm;
@@ -21,10 +20,11 @@ class TWWInsForm;
 // children of `parent`, which owns them; this object only opens them.
 class RecordsUi {
 public:
-    // With `afterBuild`, the statistics and the two entry windows are made empty and fill in their
-    // controls at their first showing, each then passed to `afterBuild`.
-    RecordsUi(records::Settings &settings, std::function<void(game::Sound)> playSilenceable, QWidget &parent,
-              std::function<void(QWidget *)> afterBuild = nullptr);
+    // `sound` is what the entry windows' cheer goes to, the sound option included. With
+    // Contents::AtFirstShowing the statistics and the two entry windows are made empty, and their owner
+    // builds each before it first shows.
+    RecordsUi(records::Settings &settings, SoundSink &sound, QWidget &parent,
+              Contents contents = Contents::Now);
 
     // The statistics step of the end of a single-player game.
     void countFinishedGame(int seconds, int shots, int score);

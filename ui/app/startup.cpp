@@ -28,8 +28,8 @@
 
 namespace ui {
 
-Program::Program(SoundPlayer *sound)
-    : soundEvents_(sound ? *sound : ownSound_, settings_), game_(*this, random_) {
+Program::Program(SoundSink *output)
+    : soundEvents_(output ? *output : ownSound_, settings_), game_(*this, random_) {
     // The windows are created in this fixed order, the main window first; each lives until the end.
     // The main window's creation steps read the settings and deal the first board before the rest exist.
     main_ = std::make_unique<TMainForm>(*this);
@@ -37,28 +37,27 @@ Program::Program(SoundPlayer *sound)
     MainForm->FormCreate();
     // The help, statistics, record entry, names and about windows are made now, empty, and fill in their
     // controls just before they first show: most games never open them, and their texts cost a good part of
-    // the start-up.
+    // the start-up. The entry windows' creation handlers run as their controls are made, so each shows its
+    // starting texts at its first showing, as when it ran at start-up.
+    const auto buildLater = [this](auto *window) {
+        buildAtFirstShowing(window, [this, window] {
+            window->buildContents();
+            pointerToNewControls(window);
+        });
+    };
     QHelpForm = new TQHelpForm(MainForm, Contents::AtFirstShowing);
-    buildAtFirstShowing(QHelpForm, [this] {
-        QHelpForm->buildContents();
-        pointerToNewControls(QHelpForm);
-    });
+    buildLater(QHelpForm);
     // The record entry windows' cheer obeys the sound option like every other sound.
-    records_ = std::make_unique<RecordsUi>(
-        settings_, [this](game::Sound s) { play(s); }, *MainForm,
-        [this](QWidget *w) { pointerToNewControls(w); });
+    records_ = std::make_unique<RecordsUi>(settings_, soundEvents_, *MainForm, Contents::AtFirstShowing);
     Records = records_.get();
+    buildLater(Records->statForm());
+    buildLater(Records->bpInsForm());
+    buildLater(Records->wwInsForm());
     NamesForm = new TNamesForm(MainForm, Contents::AtFirstShowing);
-    buildAtFirstShowing(NamesForm, [this] {
-        NamesForm->buildContents();
-        pointerToNewControls(NamesForm);
-    });
+    buildLater(NamesForm);
     MultiEndForm = new TMultiEndForm(MainForm);
     Form1 = new TForm1(MainForm, Contents::AtFirstShowing);
-    buildAtFirstShowing(Form1, [this] {
-        Form1->buildContents();
-        pointerToNewControls(Form1);
-    });
+    buildLater(Form1);
 }
 
 void Program::pointerToNewControls(QWidget *window) {
@@ -123,7 +122,7 @@ void Program::repaintBoard() {
 }
 
 void Program::play(game::Sound sound) {
-    soundEvents_.raise(sound);
+    soundEvents_.play(sound);
 }
 
 void Program::showGameOver(const QString &message) {

@@ -27,14 +27,14 @@ class TForm1;
 // ends. It is what the rules talk to: it shows their results in the windows.
 class Program : public game::GameHost, public MainWindowHost {
 public:
-    // `sound` replaces the sound player, for tests.
-    explicit Program(SoundPlayer *sound = nullptr);
+    // `output` takes the sounds in place of the sound player, behind the sound option as the player is;
+    // for tests.
+    explicit Program(SoundSink *output = nullptr);
     ~Program() override;
 
     records::Settings &settings() override { return settings_; }
     game::ClockSeededRandom &random() override { return random_; }
     game::Game &game() override { return game_; }
-    SoundEvents &sounds() { return soundEvents_; }
     // Every window, for the program's pointer.
     PointerTargets pointerTargets() const;
 

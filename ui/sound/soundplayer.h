@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/types.h"
+#include "ui/sound/soundsink.h"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +22,7 @@ class SoundOutput;
 // The sound server is reached only while a sound plays: its stream is opened for the sound and closed
 // when the sound has ended or been cut off, so an idle game costs the server and the processor nothing.
 // Without a server the sounds are silent and nothing waits.
-class SoundPlayer : public QObject {
+class SoundPlayer : public QObject, public SoundSink {
     Q_OBJECT
 public:
     explicit SoundPlayer(QObject *parent = nullptr);
@@ -29,7 +30,8 @@ public:
     SoundPlayer(const QString &directory, QObject *parent = nullptr);
     ~SoundPlayer() override;
 
-    virtual void play(game::Sound sound);
+    // Final: a stand-in for the player is another sink, never a player that leaves out its own work.
+    void play(game::Sound sound) final;
     // The player is going with the program: its end waits only briefly for a sound that the server is
     // slow to take, instead of the two seconds that a player closed while the program runs gives it.
     void waitBrieflyAtEnd();

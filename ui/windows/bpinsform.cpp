@@ -13,9 +13,9 @@
 
 namespace ui {
 
-TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers,
-                       std::function<void(game::Sound)> play, QWidget *parent, Contents contents)
-    : EntryWindow(settings, bestPlayers, std::move(play), parent) {
+TBPInsForm::TBPInsForm(records::Settings &settings, TBPForm *bestPlayers, SoundSink &sound, QWidget *parent,
+                       Contents contents)
+    : EntryWindow(settings, bestPlayers, sound, parent) {
     setObjectName(QStringLiteral("BPInsForm"));
     setupFixedDialog(this, QStringLiteral("Очки"), QSize(260, 150));
     if (contents == Contents::Now)

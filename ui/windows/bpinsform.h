@@ -11,8 +11,8 @@ namespace ui {
 class TBPInsForm : public EntryWindow {
     Q_OBJECT
 public:
-    TBPInsForm(records::Settings &settings, TBPForm *bestPlayers, std::function<void(game::Sound)> play,
-               QWidget *parent = nullptr, Contents contents = Contents::Now);
+    TBPInsForm(records::Settings &settings, TBPForm *bestPlayers, SoundSink &sound, QWidget *parent = nullptr,
+               Contents contents = Contents::Now);
     // The controls (and, for the entry windows, the creation handler); the constructor makes them unless
     // told to leave them to the window's owner, which then calls this once.
     void buildContents();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/entrywindow.h"
 
+#include "ui/sound/soundsink.h"
 #include "ui/widgets/cp1251validator.h"
 #include "ui/widgets/style.h"
 #include "ui/windows/bpform.h"
@@ -10,9 +11,8 @@
 
 namespace ui {
 
-EntryWindow::EntryWindow(records::Settings &settings, TBPForm *bestPlayers,
-                         std::function<void(game::Sound)> play, QWidget *parent)
-    : QDialog(parent), settings_(settings), bestPlayers_(bestPlayers), play_(std::move(play)) {}
+EntryWindow::EntryWindow(records::Settings &settings, TBPForm *bestPlayers, SoundSink &sound, QWidget *parent)
+    : QDialog(parent), settings_(settings), bestPlayers_(bestPlayers), sound_(sound) {}
 
 void EntryWindow::setGame(qint32 score, qint32 shots, qint32 seconds) {
     score_ = score;
@@ -26,8 +26,7 @@ void EntryWindow::showEvent(QShowEvent *event) {
 }
 
 void EntryWindow::FormActivate() {
-    if (play_)
-        play_(game::Sound::Crowd);
+    sound_.play(game::Sound::Crowd);
 }
 
 // There is no cancel: Escape does nothing, only the close box leaves without storing.

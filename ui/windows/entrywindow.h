@@ -8,21 +8,20 @@
 
 #include <QColor>
 #include <QDialog>
-#include <functional>
 
 class QLineEdit;
 
 namespace ui {
 
+class SoundSink;
 class TBPForm;
 
 // What the two record entry windows share: the finished game they store, the crowd's cheer each
-// time one opens, and no way out but OK or the close box.
+// time one opens (through the sound option), and no way out but OK or the close box.
 class EntryWindow : public QDialog {
     Q_OBJECT
 public:
-    EntryWindow(records::Settings &settings, TBPForm *bestPlayers, std::function<void(game::Sound)> play,
-                QWidget *parent);
+    EntryWindow(records::Settings &settings, TBPForm *bestPlayers, SoundSink &sound, QWidget *parent);
 
     // The finished game that OK stores.
     void setGame(qint32 score, qint32 shots, qint32 seconds);
@@ -44,7 +43,7 @@ protected:
 
 private:
     TBPForm *bestPlayers_;
-    std::function<void(game::Sound)> play_;
+    SoundSink &sound_;
 };
 
 } // namespace ui

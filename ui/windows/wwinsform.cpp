@@ -13,9 +13,9 @@
 
 namespace ui {
 
-TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers,
-                       std::function<void(game::Sound)> play, QWidget *parent, Contents contents)
-    : EntryWindow(settings, bestPlayers, std::move(play), parent) {
+TWWInsForm::TWWInsForm(records::Settings &settings, TBPForm *bestPlayers, SoundSink &sound, QWidget *parent,
+                       Contents contents)
+    : EntryWindow(settings, bestPlayers, sound, parent) {
     setObjectName(QStringLiteral("WWInsForm"));
     setupFixedDialog(this, QStringLiteral("Счет"), QSize(274, 213));
     if (contents == Contents::Now)

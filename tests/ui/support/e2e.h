@@ -2,14 +2,14 @@
 #pragma once
 
 // Helpers for the tests that play whole games through the real windows: clicks on the board's cells,
-// key presses into fields, a recording sound player, a guard against unanswered modal windows and a
+// key presses into fields, the recording sound, a guard against unanswered modal windows and a
 // reader of the settings file as written.
 
 #include "game/game.h"
 #include "records/settings.h"
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
-#include "ui/sound/soundplayer.h"
+#include "ui/support/recordingsound.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,15 +22,6 @@
 #include <QtTest>
 
 namespace e2e {
-
-// Records every sound the program asks for instead of playing it.
-class RecordingSound : public ui::SoundPlayer {
-public:
-    RecordingSound() : ui::SoundPlayer(QString()) {}
-    void play(game::Sound sound) override { played.append(sound); }
-    int count(game::Sound sound) const { return int(played.count(sound)); }
-    QList<game::Sound> played;
-};
 
 // The centre of a cell, in the board's pixels; cells are indexed column x 5 + row.
 inline QPoint cellCentre(int index) {
