@@ -87,6 +87,15 @@ class Session:
             self.sample_title()
             time.sleep(0.02)
 
+    def settle(self):
+        """A round trip to the program over the bus, to show that a moment has passed instead of
+        sleeping through it: the program answers in turn, so whatever it said before the answer has
+        come in by then, and is handled here."""
+        self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        ctx = GLib.MainContext.default()
+        while ctx.pending():
+            ctx.iteration(False)
+
     def wait_for(self, what, condition, timeout=10.0):
         end = time.monotonic() + timeout
         error = None
@@ -375,6 +384,8 @@ def scenario_status_and_show_all(s):
     mark = s.heard.mark()
     s.key('Return')
     s.wait_for('show all to be said', lambda: [a for a in s.heard.announcements_since(mark) if a == given_up])
+    # The same news again within half a second is one event told twice and said once: each key comes
+    # after that time, a time of the program's rule and not a wait for anything.
     s.pump(0.6)
     for key in ('space', 'BackSpace', 'F3'):
         mark = s.heard.mark()
@@ -419,7 +430,7 @@ def scenario_between_menus(s):
     s.wait_for('the next menu', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Звук'])
     s.key('Right')
     s.wait_for('the menu after it', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Помощь'])
-    s.pump(0.5)
+    s.settle()  # what those keys told of the board has come in by now
     board = on_board(s.heard.focus_since(mark))
     check(not board, f'moving between the menus gave the focus to the board: {board}\n'
           f'  last events:\n{s.heard.tail()}')

@@ -6,12 +6,16 @@
 #include "ui/windows/aboutform.h"
 #include "ui/windows/qhelpform.h"
 
+#include <QCryptographicHash>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 using ui::TForm1;
 using ui::TQHelpForm;
@@ -88,58 +92,29 @@ void TestHelpAbout::helpPages_data() {
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QRect>("box");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("rows");
+    // SHA-256 of the agreed text of the page, its rows joined by line feeds, in UTF-8: any changed
+    // character, a lost trailing space or an emptied one-space row changes it.
+    QTest::addColumn<QByteArray>("sha256");
 
     QTest::newRow("general") << 0 << "TabSheet3"
                              << "Label3"
                              << "Правила игры Zapomnik."
-                             << "Memo3" << QRect(10, 44, 261, 152)
-                             << QStringList{"На доске расположены 25 пар скрытых, случайно ",
-                                            "выбраных карт.",
-                                            "",
-                                            "Ваша задача найти одинаковые карты, если вы их ",
-                                            "найдете, то они автоматически удаляются с доски.",
-                                            " ",
-                                            "Карты открываются с помощью ЛЕВОЙ кнопки ",
-                                            "мыши, и скрываются при помощи ПРАВОЙ кнопки ",
-                                            "мыши.",
-                                            "",
-                                            "При нахождении всех 50 карт, Вы выигрываете."};
+                             << "Memo3" << QRect(10, 44, 261, 152) << 11
+                             << QByteArray(
+                                    "6046333d65562979550c75e96f337bbcaa9f593b6cd540c71fb4a72ea7843f99");
     QTest::newRow("one player") << 1 << "TabSheet1"
                                 << "Label1"
                                 << "Один игрок."
-                                << "Memo1" << QRect(10, 44, 251, 201)
-                                << QStringList{"При выборе Опции | Игроки | Один из главного ",
-                                               "меню, в игре будет участвовать один игрок.",
-                                               "",
-                                               "Вы должны найти одинаковые карты используя ",
-                                               "как можно меньше возможных ходов и секунд.",
-                                               "Для финального счета, секунды и ходы очень ",
-                                               "важны.",
-                                               " ",
-                                               "По окончанию игры, если у вас хорошие очки, то ",
-                                               "Вы можете вписать свое имя в окне Лучших ",
-                                               "Игроков.",
-                                               "",
-                                               "Очки вычисляются следующим способом:",
-                                               "",
-                                               "Счет = 10 000 000 /  (Секунды * Ходы)"};
+                                << "Memo1" << QRect(10, 44, 251, 201) << 15
+                                << QByteArray(
+                                       "6177a559a7ae368e0ad29b1ce2cb88ff5483904502055d21ad0e0c82dd10e17e");
     QTest::newRow("many players") << 2 << "TabSheet2"
                                   << "Label2"
                                   << "Два, три, четыри  игроков в игре."
-                                  << "Memo2" << QRect(10, 45, 256, 201)
-                                  << QStringList{"При выборе Опции | Игроки | Два/Три/Четыре",
-                                                 "из главного меню, игра становится ",
-                                                 "многопользовательской.",
-                                                 "",
-                                                 "Каждый игрок может выбрать две карты во ",
-                                                 "время своей очереди; если две выбранные карты ",
-                                                 "совпали, то он продолжает игру, в ином случае ",
-                                                 "очередь переходит следующему игроку.",
-                                                 "",
-                                                 "При открытии всех 50 карт, игра завершается, и ",
-                                                 "показываются результаты игры.",
-                                                 "Победитель, тот кто набрал больше очков"};
+                                  << "Memo2" << QRect(10, 45, 256, 201) << 12
+                                  << QByteArray(
+                                         "bd48489a8c31c723f609a79058442eb0c864d35a7af5380f05ce1ea3144914d5");
 }
 
 void TestHelpAbout::helpPages() {
@@ -149,7 +124,8 @@ void TestHelpAbout::helpPages() {
     QFETCH(QString, heading);
     QFETCH(QString, memo);
     QFETCH(QRect, box);
-    QFETCH(QStringList, lines);
+    QFETCH(int, rows);
+    QFETCH(QByteArray, sha256);
 
     TQHelpForm form;
     auto *pages = form.findChild<QTabWidget *>("PageControl1");
@@ -169,18 +145,22 @@ void TestHelpAbout::helpPages() {
     QCOMPARE(text->frameShape(), QFrame::NoFrame);
     QCOMPARE(text->lineWrapMode(), QTextEdit::NoWrap);
     QCOMPARE(text->palette().color(QPalette::Base), page->palette().color(QPalette::Window));
-    // Row by row, so a lost trailing space or an emptied one-space row shows which row it is.
-    const QStringList rows = text->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(rows.size(), lines.size());
-    for (int i = 0; i < rows.size(); ++i)
-        QCOMPARE(rows.at(i), lines.at(i));
-    QCOMPARE(text->document()->blockCount(), lines.size());
+    const QString shown = text->toPlainText();
+    // On a mismatch the rows are listed between marks, so that the row at fault and its spaces show.
+    QStringList listed;
+    for (const QString &row : shown.split(QLatin1Char('\n')))
+        listed << QStringLiteral("%1: «%2»").arg(listed.size() + 1).arg(row);
+    QVERIFY2(QCryptographicHash::hash(shown.toUtf8(), QCryptographicHash::Sha256).toHex() == sha256,
+             qPrintable(QStringLiteral("the text shown is not the agreed one:\n") + listed.join('\n')));
+    QCOMPARE(text->document()->blockCount(), rows);
 
-    // Rows must not be wrapped or cut at the right: every line fits its box.
+    // Rows must not be wrapped or cut at the right: every row is one line and fits its box.
     pages->setCurrentIndex(index);
     form.show();
-    QCOMPARE(text->document()->size().height(), qreal(13 * lines.size()));
+    QCOMPARE(text->document()->size().height(), qreal(13 * rows));
     QVERIFY2(text->document()->idealWidth() <= text->viewport()->width(), qPrintable(memo));
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
 }
 
 void TestHelpAbout::aboutTexts() {

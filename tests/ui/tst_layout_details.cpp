@@ -209,7 +209,8 @@ void LayoutDetailsTest::boxes_data() {
                                    << "JvStaticText5" << QRect(122, 122, 79, 17);
 }
 
-// Each text keeps its box and its text fits in it, in whatever face the system gives.
+// Each text keeps its box and its text fits in it, in whatever face the system gives. The boxes are
+// the windows' agreed layout, written down here on their own: a box the code moves must fail here.
 void LayoutDetailsTest::boxes() {
     QFETCH(QString, form);
     QFETCH(QString, name);

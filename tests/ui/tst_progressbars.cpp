@@ -115,13 +115,14 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
         e2e::clickCell(board, p.second);
         e2e::clickCell(board, p.second, Qt::RightButton);
         QCOMPARE(progress->value(), 4 * found);
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
-        const int now = filledOnScreen(progress);
-        QVERIFY2(now > before, qPrintable(QStringLiteral("after pair %1 the bar shows %2 px, before %3")
-                                              .arg(found)
-                                              .arg(now)
-                                              .arg(before)));
+        // The repaint is posted, so the screen has it once the event loop has come round.
+        int now = before;
+        QTRY_VERIFY2_WITH_TIMEOUT((now = filledOnScreen(progress)) > before,
+                                  qPrintable(QStringLiteral("after pair %1 the bar shows %2 px, before %3")
+                                                 .arg(found)
+                                                 .arg(now)
+                                                 .arg(before)),
+                                  2000);
         before = now;
     }
     // Six pairs of 25 fill about 24 % of the track.

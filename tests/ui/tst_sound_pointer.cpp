@@ -199,13 +199,14 @@ void TestSoundPointer::unplayableFileBeeps() {
 
 void TestSoundPointer::realFilesPlay() {
     // The shipped files decode: none of them falls back to the beep, with or without a sound server,
-    // and playing returns at once even when one sound cuts the one before.
+    // even when one sound cuts the one before. The player decides on the beep before it hands a sound
+    // to the output, which has no way to beep later, so the count is read as each call returns.
     BeepCountingPlayer player(
         ui::SoundPlayer::soundDirectoryFor(QCoreApplication::applicationDirPath() + "/.."));
-    for (Sound s : {Sound::Pop1, Sound::Bonus, Sound::Crowd, Sound::NewGame})
+    for (Sound s : {Sound::Pop1, Sound::Bonus, Sound::Crowd, Sound::NewGame}) {
         player.play(s);
-    QTest::qWait(300);
-    QCOMPARE(player.beeps, 0);
+        QVERIFY2(player.beeps == 0, qPrintable(game::soundFileName(s)));
+    }
 }
 
 void TestSoundPointer::soundOption_data() {

@@ -169,7 +169,7 @@ void TestSoundServer::noServerIsSilentAndNeverWaits() {
         for (Sound s : {Sound::Pop1, Sound::Bonus, Sound::Crowd, Sound::NewGame})
             player.play(s);
         QVERIFY2(t.elapsed() < 1000, "playing must not wait for the server");
-        QTest::qWait(200);
+        // A beep is the player's own answer within play(), never the output's later one.
         QCOMPARE(player.beeps, 0);
     }
     QVERIFY(!connectionThreadRuns());

@@ -213,7 +213,19 @@ private slots:
                 return false;
             };
             QTRY_VERIFY_WITH_TIMEOUT(catchesInterrupt(), 30000);
-            QTest::qWait(300); // and the main window's loop is running
+            // And the main window's loop is running: the main thread has come to wait in its poll.
+            const auto waitsForEvents = [pid] {
+                QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+                if (wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll"))
+                    return true;
+                // Where the kernel hides the wait channel, the system call it waits in: poll or ppoll.
+                QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+                if (!call.open(QIODevice::ReadOnly))
+                    return false;
+                const QByteArray number = call.readAll().split(' ').value(0).trimmed();
+                return number == "7" || number == "271";
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(waitsForEvents(), 30000);
             QElapsedTimer clock;
             clock.start();
             QCOMPARE(::kill(pid, SIGINT), 0);

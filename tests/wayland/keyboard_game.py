@@ -8,6 +8,7 @@
 #   keyboard_game.py OUTPUT_FOLDER
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import time
@@ -16,6 +17,9 @@ OUT = sys.argv[1]
 CELL = 54
 FRAME = (255, 215, 0)  # the colour of the keyboard frame
 log = open(os.path.join(OUT, "game.log"), "w")
+# What the program says to the compositor and hears from it (run.sh starts it with WAYLAND_DEBUG).
+PROTOCOL = os.path.join(OUT, "program.log")
+PATIENCE = 20  # seconds for anything awaited here; the program answers a key within milliseconds
 
 
 def say(*words):
@@ -44,7 +48,49 @@ def is_frame(rgb):
 
 def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True)
-    time.sleep(0.12)
+
+
+def until(what, test):
+    # Polls the screen until test(shot) holds; returns that shot.
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        img = shot()
+        if test(img):
+            return img
+        if time.monotonic() > deadline:
+            shot("stuck.png")
+            sys.exit(f"{what}: not seen within {PATIENCE} s")
+
+
+def protocol_mark():
+    with open(PROTOCOL, "rb") as f:
+        return len(f.read())
+
+
+def until_said(what, since, *patterns):
+    # Waits until the protocol log, from `since` on, holds the patterns one after the other.
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        with open(PROTOCOL, "rb") as f:
+            f.seek(since)
+            text = f.read().decode("utf-8", "replace")
+        at = 0
+        for p in patterns:
+            m = re.compile(p).search(text, at)
+            if not m:
+                break
+            at = m.end()
+        else:
+            return
+        if time.monotonic() > deadline:
+            sys.exit(f"{what}: not seen within {PATIENCE} s")
+        time.sleep(0.05)
+
+
+# A window of the program opens and takes the keyboard: only then do its keys reach it.
+NEW_WINDOW = (r"get_toplevel\(", r"wl_keyboard@\d+\.enter\(")
+# A window goes and the keyboard goes back to the one below it.
+WINDOW_GONE = (r"xdg_toplevel@\d+\.destroy\(", r"wl_keyboard@\d+\.enter\(")
 
 
 # The focused board shows the frame on the first cell from the start, before any key: its top-left
@@ -85,6 +131,8 @@ def frame_at(img):
 
 
 pos = (0, 0)
+# Every card lies face down at the start: any cell's inside is the card back's.
+BACK = face(shot(), 9, 4)
 
 
 def open_cell(c, r):
@@ -95,7 +143,7 @@ def open_cell(c, r):
         key(*keys)
     pos = (c, r)
     key("space")
-    img = shot()
+    img = until(f"the card at {(c, r)} opening", lambda img: face(img, c, r) != BACK)
     seen = frame_at(img)
     if seen not in (None, (c, r)):  # None: the frame's colour mixes with an open face
         sys.exit(f"the frame went to {seen}, not {(c, r)}")
@@ -116,11 +164,13 @@ while pairs < 25:
     if known:
         a, b = known
         open_cell(*a)
+        before_last = protocol_mark()
         open_cell(*b)
     else:
         a = min(p for p in present if p not in faces)
         faces[a] = face(open_cell(*a), *a)
         b = match(faces[a], a) or min(p for p in present if p not in faces)
+        before_last = protocol_mark()
         faces[b] = face(open_cell(*b), *b)
     moves += 1
     if faces[a] == faces[b]:
@@ -132,23 +182,29 @@ while pairs < 25:
     else:
         say(f"move {moves}: no pair at {a} {b}")
     key("BackSpace")
+    # Turned back or taken off the board, neither card shows its face any more.
+    until(f"the cards at {a} {b} turning back",
+          lambda img: face(img, *a) != faces[a] and face(img, *b) != faces[b])
     if moves > 60:
         sys.exit("no end of the game in sight")
 
-time.sleep(1)
+until_said("the game-over box", before_last, *NEW_WINDOW)
 shot("game-over.png")
+mark = protocol_mark()
 key("Return")  # the box with the score
-time.sleep(1)
+until_said("the record entry", mark, *NEW_WINDOW)
 shot("record-entry.png")
 key("ctrl+a")
 subprocess.run(["xdotool", "type", "--delay", "60", "Vasya"], check=True)
 key("Tab", "ctrl+a")
 subprocess.run(["xdotool", "type", "--delay", "60", "Memory wins"], check=True)
+mark = protocol_mark()
 key("Return")  # the entry's OK
-time.sleep(1)
+until_said("the best players table", mark, *NEW_WINDOW)
 shot("best-players.png")
+mark = protocol_mark()
 key("Return")  # the table's OK
-time.sleep(0.5)
+until_said("the best players table closing", mark, *WINDOW_GONE)
 # The main window's own close button, drawn by the toolkit's Wayland decoration at the right end of
 # its title bar, 530 px right of and 46 px above the board's corner.
 shot("before-close.png")

@@ -91,36 +91,60 @@ cell() { # shot col row
     convert "$1" -crop "26x26+$((x0 + 5 + 14 + $2 * 54))+$((y0 + 30 + 14 + $3 * 54))" +repage -format '%#' info:
 }
 moves_label() { convert "$1" -crop "190x26+$x0+$((y0 + 324))" +repage -format '%#' info:; }
+# shot NAME WHAT CHECK...: screenshots until CHECK, given the shot's path, holds, and fails with WHAT
+# when it has not within 15 s. The board repaints at once; Wine's window system shows it when it will.
 shot() {
-    sleep 0.5 # the board repaints at once; Wine's window system takes a moment to show it
-    import -window root "$work/$1.png"
-    [ -n "${ZAPOMNIK_SHOTS:-}" ] && cp "$work/$1.png" "$ZAPOMNIK_SHOTS/" || true
+    local name=$1 what=$2 i
+    shift 2
+    for i in $(seq 75); do
+        import -window root "$work/$name.png"
+        "$@" "$work/$name.png" && break
+        [ "$i" -lt 75 ] || fail "$what"
+        sleep 0.2
+    done
+    [ -n "${ZAPOMNIK_SHOTS:-}" ] && cp "$work/$name.png" "$ZAPOMNIK_SHOTS/" || true
+}
+# The board drawn, every card face down: the first cell is a picture, not a blank, and all are alike.
+board_drawn() {
+    local col row first colours
+    colours=$(convert "$1" -crop "54x54+$((x0 + 5))+$((y0 + 30))" +repage -format '%k' info:)
+    [ "$colours" -gt 20 ] || return 1
+    first=$(cell "$1" 0 0)
+    for col in $(seq 0 9); do
+        for row in $(seq 0 4); do
+            [ "$(cell "$1" "$col" "$row")" = "$first" ] || return 1
+        done
+    done
+}
+differs() { [ "$(cell "$4" "$1" "$2")" != "$3" ]; } # col row digest shot
+# How many windows of the game show: an open menu is one more.
+windows_shown() { xdotool search --onlyvisible --class zapomnik.exe 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(windows_shown)" -gt "$1" ]; }
+windows_back_to() { [ "$(windows_shown)" -eq "$1" ]; }
+until_true() { # what check...
+    local what=$1 i
+    shift
+    for i in $(seq 75); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    fail "$what"
 }
 
 # --- Start, two cards, a right click, close --------------------------------------------------------------
 start_game
-sleep 1
-shot start
+shot start "the board never showed 50 card backs" board_drawn
 back=$(cell "$work/start.png" 0 0)
-colours=$(convert "$work/start.png" -crop "54x54+$((x0 + 5))+$((y0 + 30))" +repage -format '%k' info:)
-[ "$colours" -gt 20 ] || fail "the board is blank where the first card lies ($colours colours)"
-for col in $(seq 0 9); do
-    for row in $(seq 0 4); do
-        [ "$(cell "$work/start.png" "$col" "$row")" = "$back" ] || fail "card $col,$row is not the card back"
-    done
-done
 moves0=$(moves_label "$work/start.png")
 xdotool mousemove $((x0 + 5 + 27)) $((y0 + 30 + 27)) click 1
 xdotool mousemove $((x0 + 5 + 54 + 27)) $((y0 + 30 + 27)) click 1
-shot opened
-[ "$(cell "$work/opened.png" 0 0)" != "$back" ] || fail "the first card did not open"
-[ "$(cell "$work/opened.png" 1 0)" != "$back" ] || fail "the second card did not open"
+opened() { differs 0 0 "$back" "$1" && differs 1 0 "$back" "$1"; }
+shot opened "the two cards clicked did not both open" opened
 [ "$(cell "$work/opened.png" 2 0)" = "$back" ] || fail "a third card changed"
 [ "$(moves_label "$work/opened.png")" = "$moves0" ] || fail "a move was counted before the right click"
 xdotool click 3
-shot closed
+shot closed "the right click did not turn the cards back" differs 0 0 "$(cell "$work/opened.png" 0 0)"
 first=$(cell "$work/closed.png" 0 0)
-[ "$first" != "$(cell "$work/opened.png" 0 0)" ] || fail "the right click did not turn the cards back"
 [ "$first" = "$(cell "$work/closed.png" 1 0)" ] || fail "the two cards did not end alike (both backs or both taken)"
 [ "$(moves_label "$work/closed.png")" != "$moves0" ] || fail "the move was not counted"
 # Closed from the window manager, as with the frame's close button.
@@ -136,11 +160,12 @@ grep -q $'^Активный=1\r$' "$work/ini.txt" || fail "the sound option was 
 # --- The end of the session while the game runs ------------------------------------------------------------
 # A changed value shows that the running game's own values were saved: the sound goes off by its menu.
 start_game
-sleep 1
+shot restarted "the board never showed 50 card backs after the restart" board_drawn
+shown=$(windows_shown)
 xdotool mousemove $((x0 + 60)) $((y0 + 8)) click 1 # "Опции"
-sleep 0.5
+until_true "the menu Опции did not open" more_windows_than "$shown"
 xdotool key Down Return # its first command, "Звук"
-sleep 0.5
+until_true "the menu Опции did not close with its command" windows_back_to "$shown"
 cp "$ini" "$work/before-end.ini"
 "$WINE" wineboot --end-session >"$work/end-session.log" 2>&1 || true
 wait_game_end "the game did not end with the session"

@@ -106,7 +106,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(run.main()));
         run.main()->settings().statGames = 7;
         QCOMPARE(endSession(run.main(), false), LRESULT(TRUE));
-        QTest::qWait(50);
+        // Whatever the messages set going has been handled once a call queued behind it has run.
+        bool behind = false;
+        QMetaObject::invokeMethod(
+            qApp, [&behind] { behind = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(behind);
         QVERIFY(run.main()->isVisible());
         QVERIFY(!ui::terminationRequested());
         QVERIFY(!records::waitingForOthersStopped());

@@ -17,13 +17,17 @@
 
 #include "ui/support/modal.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtTest>
+#include <cstring>
 #include <memory>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -93,6 +97,82 @@ QString describe(const QList<QRect> &frames) {
     return out.join(QStringLiteral("; "));
 }
 
+xcb_atom_t atom(xcb_connection_t *c, const char *name) {
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+// A round trip through the window manager and back into this program's event loop, to show that a
+// moment has passed rather than to sleep through it. The window manager is asked for the frame of a
+// probe window that is never shown, and answers by setting a property on it. It handles its events in
+// the order the X server sent them, so by the time the answer's notice comes in on the toolkit's own
+// connection, the manager has acted on everything asked of it before the question (this program's
+// requests, and the pointer of a finished xdotool), and every notice of that has come in ahead of it.
+class WindowManagerRoundTrip : public QAbstractNativeEventFilter {
+public:
+    WindowManagerRoundTrip() {
+        auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        connection_ = x11 ? x11->connection() : nullptr;
+        if (!connection_)
+            return;
+        probe_.create();
+        request_ = atom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
+        extents_ = atom(connection_, "_NET_FRAME_EXTENTS");
+        qApp->installNativeEventFilter(this);
+    }
+    ~WindowManagerRoundTrip() override { qApp->removeNativeEventFilter(this); }
+
+    // One round trip: false when the manager did not answer within five seconds.
+    bool once() {
+        if (!connection_)
+            return false;
+        const int before = answers_;
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(probe_.winId());
+        message.type = request_;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_send_event(connection_, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&message));
+        xcb_flush(connection_);
+        if (!QTest::qWaitFor([&] { return answers_ > before; }, 5000))
+            return false;
+        // The window system's news that came in ahead of the answer reaches the widgets now.
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // Until everything in flight has landed: the manager's news reaches the program, the program's
+    // answer to it (a placement corrects itself once, a magnet snaps once) reaches the manager, and
+    // the manager's to that comes back.
+    bool settled() { return once() && once(); }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *p = static_cast<const xcb_property_notify_event_t *>(message);
+            if (p->window == xcb_window_t(probe_.winId()) && p->atom == extents_ &&
+                p->state == XCB_PROPERTY_NEW_VALUE)
+                ++answers_;
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t *connection_ = nullptr;
+    QWindow probe_;
+    xcb_atom_t request_ = XCB_ATOM_NONE, extents_ = XCB_ATOM_NONE;
+    int answers_ = 0;
+};
+
 } // namespace
 
 class WmWindowsTest : public QObject {
@@ -117,6 +197,7 @@ private:
     QTemporaryDir config_;
     std::unique_ptr<testsupport::RecordingSound> sound_;
     std::unique_ptr<ui::Program> program_;
+    std::unique_ptr<WindowManagerRoundTrip> roundTrip_;
 };
 
 void WmWindowsTest::initTestCase() {
@@ -127,8 +208,13 @@ void WmWindowsTest::initTestCase() {
         run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
             .contains(QStringLiteral("window id")),
         "no window manager runs on this display");
+    QVERIFY2(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")})
+                 .contains(QStringLiteral("_NET_REQUEST_FRAME_EXTENTS")),
+             "the window manager does not answer frame questions, which the tests wait on");
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     ui::initApplication(*qApp);
+    roundTrip_ = std::make_unique<WindowManagerRoundTrip>();
+    QVERIFY(roundTrip_->once());
 }
 
 void WmWindowsTest::cleanup() {
@@ -250,7 +336,7 @@ void WmWindowsTest::dialogsCentredAtEveryShowing() {
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTRY_VERIFY_WITH_TIMEOUT(
             !w->windowHandle()->frameMargins().isNull() || frameOf(QString::number(w->winId())).framed, 3000);
-        QTest::qWait(200); // a late correction would show here
+        QVERIFY(roundTrip_->settled()); // a late correction would show here
         const Frame f = frameOf(QString::number(w->winId()));
         QVERIFY2(centred(f.frame, area), qPrintable(QStringLiteral("showing %1: frame %2 in %3")
                                                         .arg(showing)
@@ -258,7 +344,7 @@ void WmWindowsTest::dialogsCentredAtEveryShowing() {
         QCOMPARE(w->geometry(), placed);
         w->hide();
         QTRY_VERIFY(!w->isVisible());
-        QTest::qWait(100);
+        QVERIFY(roundTrip_->settled()); // the manager has let go of the window before it shows again
     }
 }
 
@@ -284,7 +370,7 @@ void WmWindowsTest::magnetUnderTheUsersDrag() {
     startProgram();
     ui::TMainForm *w = program_->MainForm;
     QTRY_VERIFY(!w->windowHandle()->frameMargins().isNull());
-    QTest::qWait(100);
+    QVERIFY(roundTrip_->settled()); // the drag starts from where the window has come to rest
     const QRect area = workArea();
     const QRect start = w->frameGeometry();
     QPoint to = start.topLeft(); // where the frame is dropped
@@ -316,7 +402,7 @@ void WmWindowsTest::magnetUnderTheUsersDrag() {
          << QStringLiteral("1");
     run(QStringLiteral("xdotool"), args);
     QTRY_COMPARE_WITH_TIMEOUT(w->frameGeometry().topLeft(), expected, 3000);
-    QTest::qWait(300); // and it stays there
+    QVERIFY(roundTrip_->settled()); // and it stays there
     QCOMPARE(w->frameGeometry().topLeft(), expected);
     QCOMPARE(frameOf(QString::number(w->winId())).frame.topLeft(), expected);
 }
@@ -329,7 +415,7 @@ void WmWindowsTest::messageBoxCentred() {
     testsupport::showNextBoxForReal(QStringLiteral("Начать новую игру?"), [&](QMessageBox *box) {
         const QString id = QString::number(box->winId());
         QTRY_VERIFY(frameOf(id).framed);
-        QTest::qWait(200);
+        QVERIFY(roundTrip_->settled());
         frame = frameOf(id).frame;
         testsupport::pressButton(box, QStringLiteral("No"));
     });
@@ -356,7 +442,7 @@ void WmWindowsTest::restoredWhereTheUserLeftIt() {
     run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
     QTRY_VERIFY(!w->isMinimized());
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::qWait(200);
+    QVERIFY(roundTrip_->settled());
     QCOMPARE(w->geometry().topLeft(), moved);
     QCOMPARE(frameOf(id).client.topLeft(), moved);
 }
