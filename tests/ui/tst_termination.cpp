@@ -8,14 +8,13 @@
 #include "ui/app/startup.h"
 #include "ui/platform/terminationwatcher.h"
 #include "ui/support/e2e.h"
+#include "ui/support/sessionend.h"
 #include "ui/widgets/confirm.h"
 #include "ui/windows/mainform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -38,57 +37,10 @@ protected:
     }
 };
 
-// Sends the program SIGTERM once `when` holds, answers every message box that opens (so that a box the
-// program should not have shown cannot hang the test) and keeps what each said and when, and ends the
-// run with 3 should the program not end by itself.
-class Logout : public QObject {
-public:
-    // `answerAfter`: whether boxes still showing after the signal are answered too, or left to the
-    // program to end.
-    explicit Logout(std::function<bool()> when, bool answerAfter = true)
-        : when_(std::move(when)), answerAfter_(answerAfter) {
-        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
-        poll_.start(5);
-        connect(&patience_, &QTimer::timeout, this, [this] {
-            timedOut = true;
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-            QCoreApplication::exit(3);
-        });
-        patience_.setSingleShot(true);
-        patience_.start(30000);
-    }
-    bool sent = false, timedOut = false;
-    QStringList boxesBefore, boxesAfter; // before and after the signal
-
-private:
-    void check() {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            box && box->isVisible()) {
-            // The game-over box may be the moment of the logout itself.
-            if (!sent && when_()) {
-                send();
-                return;
-            }
-            if (sent && !answerAfter_)
-                return;
-            (sent ? boxesAfter : boxesBefore) << box->text();
-            if (QAbstractButton *button = box->buttons().value(0))
-                button->click();
-            return;
-        }
-        if (!sent && when_())
-            send();
-    }
-    void send() {
-        sent = true;
-        ::raise(SIGTERM);
-    }
-
-    std::function<bool()> when_;
-    bool answerAfter_;
-    QTimer poll_, patience_;
-};
+// What a logout sends the program.
+void sendSigterm() {
+    ::raise(SIGTERM);
+}
 
 // Holds the standard error output in a file while it lives.
 class CaptureStandardError {
@@ -256,12 +208,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->settings().statGames = 41;
 
-        Logout logout(
+        testsupport::SessionEnd logout(
             [] {
                 QWidget *modal = QApplication::activeModalWidget();
                 return modal && modal->isVisible();
             },
-            false);
+            sendSigterm, false);
         QTimer::singleShot(0, main, [main, childOfTheMainWindow] {
             if (childOfTheMainWindow)
                 main->QuickHelp1Click();
@@ -279,7 +231,8 @@ private slots:
     // the program ends, with no box waiting for a player who has logged out.
     void failingSaveAfterTheSignalWaitsForNoOne() {
         bool running = false;
-        Logout logout([&running] { return running; }); // also answers the load's report
+        // Also answers the load's report.
+        testsupport::SessionEnd logout([&running] { return running; }, sendSigterm, true);
         Running run([](const QString &folder) {
             QFile blocker(folder + QStringLiteral("/zapomnik"));
             blocker.open(QIODevice::WriteOnly);
@@ -308,7 +261,7 @@ private slots:
         game::Game &g = main->game();
         g.Seconds = 40;
 
-        Logout logout(e2e::gameOverBoxIsUp);
+        testsupport::SessionEnd logout(e2e::gameOverBoxIsUp, sendSigterm, true);
         QTimer::singleShot(0, main, [main] { e2e::playToTheEnd(main); });
         const int code = QApplication::exec();
         QVERIFY2(!logout.timedOut, "the program went on after the signal");

@@ -8,12 +8,11 @@
 #include "ui/app/startup.h"
 #include "ui/platform/terminationwatcher.h"
 #include "ui/support/e2e.h"
+#include "ui/support/sessionend.h"
 #include "ui/windows/mainform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,43 +35,14 @@ LRESULT endSession(QWidget *window, bool ends) {
     return answer;
 }
 
-// Ends the session once `when` holds; answers the boxes before it, and ends the run with 3 should
-// the program not end by itself.
-class Logoff : public QObject {
-public:
-    Logoff(QWidget *window, std::function<bool()> when) : window_(window), when_(std::move(when)) {
-        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
-        poll_.start(5);
-        connect(&patience_, &QTimer::timeout, this, [this] {
-            timedOut = true;
-            if (QWidget *modal = QApplication::activeModalWidget())
-                modal->close();
-            QCoreApplication::exit(3);
-        });
-        patience_.setSingleShot(true);
-        patience_.start(30000);
-    }
-    bool sent = false, timedOut = false;
+// Ends the session once `when` holds, and keeps the program's answer to the question; boxes still up
+// afterwards are left to the program to end.
+struct Logoff {
+    Logoff(QWidget *window, std::function<bool()> when)
+        : end(
+              std::move(when), [this, window] { answer = endSession(window, true); }, false) {}
     LRESULT answer = 0;
-
-private:
-    void check() {
-        if (sent)
-            return;
-        if (when_()) {
-            sent = true;
-            answer = endSession(window_, true);
-            return;
-        }
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            box && box->isVisible())
-            if (QAbstractButton *button = box->buttons().value(0))
-                button->click();
-    }
-
-    QWidget *window_;
-    std::function<bool()> when_;
-    QTimer poll_, patience_;
+    testsupport::SessionEnd end;
 };
 
 struct Running {
@@ -131,7 +101,7 @@ private slots:
         });
         QTimer::singleShot(0, main, [main] { main->QuickHelp1Click(); });
         const int code = QApplication::exec();
-        QVERIFY2(!logoff.timedOut, "the program went on after the end of the session");
+        QVERIFY2(!logoff.end.timedOut, "the program went on after the end of the session");
         QCOMPARE(logoff.answer, LRESULT(TRUE));
         QCOMPARE(code, 0);
         QVERIFY(!main->isVisible());
@@ -152,8 +122,8 @@ private slots:
         Logoff logoff(main, e2e::gameOverBoxIsUp);
         QTimer::singleShot(0, main, [main] { e2e::playToTheEnd(main); });
         const int code = QApplication::exec();
-        QVERIFY2(!logoff.timedOut, "the program went on after the end of the session");
-        QVERIFY(logoff.sent);
+        QVERIFY2(!logoff.end.timedOut, "the program went on after the end of the session");
+        QVERIFY(logoff.end.sent);
         QCOMPARE(code, 0);
         const records::Settings saved = savedSettings();
         QCOMPARE(saved.statGames, 1);
