@@ -444,7 +444,9 @@ void WmWindowsTest::restoredWhereTheUserLeftIt() {
     QVERIFY(QTest::qWaitForWindowActive(w));
     QVERIFY(roundTrip_->settled());
     QCOMPARE(w->geometry().topLeft(), moved);
-    QCOMPARE(frameOf(id).client.topLeft(), moved);
+    // Whatever the program asked at the showing has landed by now; openbox may still be drawing its
+    // restore animation, which moves the frame through the screen towards where the window rests.
+    QTRY_COMPARE_WITH_TIMEOUT(frameOf(id).client.topLeft(), moved, 5000);
 }
 
 // Closing fades the window out through all 256 steps, from opaque to transparent, and what arrives
