@@ -341,8 +341,10 @@ def scenario_cards(s):
     s.key('F2')
     s.wait_for('the open card to be renamed face down after F2', lambda: (
         pyatspi.ROLE_LIST_ITEM, cell_name(col, 1, 'рубашкой вверх')) in s.heard.names_since(mark))
+    # With a pair found before, the count going back to nought is told too.
+    new_game = 'Новая игра. ' + cell_name(col, 1, 'рубашкой вверх')
     s.wait_for('the new game to be said', lambda: [
-        a for a in s.heard.announcements_since(mark) if a == 'Новая игра. ' + cell_name(col, 1, 'рубашкой вверх')])
+        a for a in s.heard.announcements_since(mark) if a in (new_game, new_game + '. Найдено: 0/25')])
     print('ok - the pause says how to go on, the resuming is said; a new deal is said and renames the open card')
     return col
 
