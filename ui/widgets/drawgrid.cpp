@@ -250,6 +250,11 @@ void DrawGrid::reportChanges() {
     announcer_->say(summary);
 }
 
+QString DrawGrid::turnText(int player) const {
+    const QString &name = game_.Names[player - 1];
+    return QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(player) : name);
+}
+
 QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     QStringList parts;
     const int framed = frameShown() ? accessibleIndex(frame_.col, frame_.row) : -1;
@@ -294,10 +299,8 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
             parts << counts[k];
     lastToldCounts_ = counts;
     const int turn = game_.PlayerCount > 1 ? s.highlightedPlayer : 0;
-    if (turn >= 1 && turn <= 4 && turn != lastToldTurn_) {
-        const QString name = game_.Names[turn - 1];
-        parts << QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
-    }
+    if (turn >= 1 && turn <= 4 && turn != lastToldTurn_)
+        parts << turnText(turn);
     lastToldTurn_ = turn;
     parts.removeAll(QString());
     return parts.join(QStringLiteral(". "));
@@ -317,11 +320,8 @@ QString DrawGrid::statusSummary() const {
         for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
             parts << statustext::player(s, p + 1);
         const int turn = s.highlightedPlayer;
-        if (turn >= 1 && turn <= 4) {
-            const QString name = game_.Names[turn - 1];
-            parts << QStringLiteral("Ходит ") +
-                         (name.isEmpty() ? QStringLiteral("игрок %1").arg(turn) : name);
-        }
+        if (turn >= 1 && turn <= 4)
+            parts << turnText(turn);
     }
     if (game_.ShowingAll)
         parts << GivenUp;

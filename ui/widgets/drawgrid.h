@@ -102,6 +102,8 @@ public:
 
 private:
     QString changeSummary(const QList<int> &changedCells);
+    // «Ходит …»: whose turn it is, by name, or by number for a player left unnamed.
+    QString turnText(int player) const;
 
     const game::Game &game_;
     QPixmap CardBitmap;

@@ -399,8 +399,7 @@ void TMainForm::playerCountChosen(QAction *item) {
         return;
     playerItems[chosen - 1]->setChecked(true);
     game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
-    DrawGrid1->newGameComing();
-    game_.New1Click();
+    New1Click();
 }
 
 bool TMainForm::event(QEvent *event) {

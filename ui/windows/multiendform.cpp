@@ -75,7 +75,10 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
         rows << QStringLiteral("%1) %2").arg(rows.size() + 1).arg(wholeRow);
     }
     ranking_->setText(rows.join(QStringLiteral(". ")));
-    rankingText_ = QStringLiteral("Игра окончена! Конечные результаты: ") + ranking_->text();
+}
+
+QString TMultiEndForm::rankingText() const {
+    return QStringLiteral("Игра окончена! Конечные результаты: ") + ranking_->text();
 }
 
 void TMultiEndForm::BitBtn1Click() {

@@ -20,7 +20,7 @@ public:
     // Replaces the lines of NameList and ScoreList with the ranking's entries, in the ranking's order.
     void setResults(const game::Ranking &ranking);
     // What a screen reader says as the window opens: the ranking, the winner first.
-    QString rankingText() const { return rankingText_; }
+    QString rankingText() const;
 
 public slots:
     void BitBtn1Click();
@@ -34,7 +34,6 @@ private:
     QListWidget *scoreList_ = nullptr;
     QPushButton *ok_ = nullptr;
     QLabel *ranking_ = nullptr;
-    QString rankingText_;
 };
 
 } // namespace ui
