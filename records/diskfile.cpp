@@ -275,9 +275,10 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
         return WriteOutcome::Failed;
     const FolderLock lock(folder);
     QByteArray current;
-    bool exists = false;
-    if (const auto refused = diskfile::outcomeOfReading(readNative(target, limit, current), exists))
+    const ReadOutcome read = readNative(target, limit, current);
+    if (const auto refused = diskfile::outcomeOfReading(read))
         return *refused;
+    const bool exists = read == ReadOutcome::Read;
     struct stat old {};
     // A file the player may not write is refused, as Windows refuses it, even where the folder would
     // let a new file take its place.

@@ -244,9 +244,10 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
         return WriteOutcome::Failed;
     const SaveLock lock(target);
     QByteArray current;
-    bool exists = false;
-    if (const auto refused = diskfile::outcomeOfReading(readSettingsFile(target, limit, current), exists))
+    const ReadOutcome read = readSettingsFile(target, limit, current);
+    if (const auto refused = diskfile::outcomeOfReading(read))
         return *refused;
+    const bool exists = read == ReadOutcome::Read;
     // A file the player may not write (marked read-only, or its rights say so) is refused, as the
     // system's profile functions refuse it, even where the folder would let a new file take its place.
     if (exists && !writable(target))

@@ -16,6 +16,8 @@ namespace {
 const QByteArray TemporaryMarker(".zapomnik-unfinished-save-");
 const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int TemporaryLetterCount = 8;
+constexpr int PatienceMs = 1000;
+constexpr int PollMs = 2;
 } // namespace
 
 ReadOutcome readToEnd(qint64 size, qint64 limit, QByteArray &bytes, const ReadSome &readSome) {
@@ -86,8 +88,7 @@ InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength) {
     return out;
 }
 
-std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read, bool &exists) {
-    exists = read == ReadOutcome::Read;
+std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read) {
     switch (read) {
     case ReadOutcome::Read:
     case ReadOutcome::Missing:

@@ -23,11 +23,9 @@ ReadOutcome readToEnd(qint64 size, qint64 limit, QByteArray &bytes, const ReadSo
 QByteArray temporaryName(const QByteArray &fileName);
 bool isTemporaryName(const QByteArray &name, const QByteArray &fileName);
 
-// A save waits this long at most for another one to end: a save takes a few milliseconds; one that
+// A save waits a second at most for another one to end: a save takes a few milliseconds; one that
 // holds the file far longer is stuck, and the close of the window, where the player sees it, must not
 // wait on it. It stops waiting at once when the program is told to end (waits.h).
-constexpr int PatienceMs = 1000;
-constexpr int PollMs = 2;
 // Calls `tryOnce` until it says the turn is taken, the patience is over or waiting was stopped; false
 // also when `tryOnce` says to give up (set `giveUp`).
 bool waitForTurn(const std::function<bool(bool &giveUp)> &tryOnce);
@@ -41,10 +39,10 @@ struct InPlaceContent {
 };
 InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength);
 
-// What a save makes of the file as it stands: nothing, to go on (with `exists` set when there is one),
+// What a save makes of the file as it stands: nothing, to go on,
 // or the save's outcome: a path that holds no settings file is left alone, and one that cannot be read
 // is not saved, since composing from nothing would throw away the keys the program does not know.
-std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read, bool &exists);
+std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read);
 
 // How the new content went to the disk: a new file put in place, or none, so that the file is to be
 // rewritten in place, or a failure.
