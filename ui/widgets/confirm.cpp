@@ -28,7 +28,8 @@ void reportError(QWidget *parent, const QString &message) {
 }
 
 void inform(QWidget *parent, const QString &message) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    parent);
     MessageBoxes::exec(box);
 }
 

@@ -9,6 +9,7 @@
 #include "records/settings.h"
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
+#include "ui/support/modal.h"
 #include "ui/support/recordingsound.h"
 #include "ui/widgets/drawgrid.h"
 
@@ -121,10 +122,7 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal))
             what += QLatin1Char(' ') + box->text();
         stray << what;
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
-        else
-            modal->close();
+        testsupport::closeModal(modal);
         current_ = nullptr;
     }
 

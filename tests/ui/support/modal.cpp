@@ -111,15 +111,14 @@ QList<std::shared_ptr<Watch>> &watches() {
     return list;
 }
 
-// Closes a window that no test is to drive, so that the test goes on to report it.
+} // namespace
+
 void closeModal(QWidget *modal) {
     if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();
     else
         modal->close();
 }
-
-} // namespace
 
 void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBoxes::Asked asked) {
     expectedBoxes() << text;

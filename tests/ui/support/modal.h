@@ -34,6 +34,10 @@ void onNextModal(const QString &objectName, std::function<void(QWidget *)> actio
 // cleanup().
 void verifyModals();
 
+// Closes a modal window that no test is to drive (a dialog is rejected), so that the test goes on to
+// report it.
+void closeModal(QWidget *modal);
+
 // Presses the button with the given text on a window.
 void pressButton(QWidget *modal, const QString &text);
 

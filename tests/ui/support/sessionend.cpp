@@ -31,7 +31,8 @@ void SessionEnd::check() {
         }
         if (sent && !answerAfter_)
             return;
-        (sent ? boxesAfter : boxesBefore) << box->text();
+        if (sent)
+            boxesAfter << box->text();
         if (QAbstractButton *button = box->buttons().value(0))
             button->click();
         return;
