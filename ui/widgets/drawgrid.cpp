@@ -4,6 +4,7 @@
 #include "resources/facelist.h"
 #include "ui/accessibility/announcer.h"
 #include "ui/accessibility/boardaccessible.h"
+#include "ui/widgets/focusstyle.h"
 #include "ui/widgets/resources.h"
 #include "ui/widgets/statustext.h"
 #include "ui/widgets/style.h"
@@ -19,6 +20,8 @@ namespace ui {
 namespace {
 
 const QString GivenUp = QStringLiteral("Все карты открыты, игра остановлена. Новая игра - F2");
+// The pause says how to go on, as its panel does.
+const QString PausedText = QStringLiteral("Пауза - Нажмите F3");
 
 static_assert(facelist::Count == game::Game::FaceCount, "one name per card face");
 
@@ -121,7 +124,7 @@ void DrawGrid::paintEvent(QPaintEvent *) {
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
-        painter.setPen(QPen(QColor(255, 215, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(FocusStyle::bandColour(), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(cell.adjusted(2, 2, -3, -3));
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(cell.adjusted(4, 4, -5, -5));
@@ -271,9 +274,8 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
         parts << GivenUp;
     } else if (game_.Paused != toldPaused_) {
         toldPaused_ = game_.Paused;
-        // The pause says how to go on, as its panel does.
         if (game_.Paused)
-            parts << QStringLiteral("Пауза - Нажмите F3");
+            parts << PausedText;
         else
             parts << QStringLiteral("Игра продолжается")
                   << (framed >= 0 ? lastToldCells_[framed] : QString());
@@ -306,10 +308,6 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     return parts.join(QStringLiteral(". "));
 }
 
-} // namespace ui
-
-namespace ui {
-
 QString DrawGrid::statusSummary() const {
     const game::Status &s = game_.status();
     QStringList parts;
@@ -326,7 +324,7 @@ QString DrawGrid::statusSummary() const {
     if (game_.ShowingAll)
         parts << GivenUp;
     else if (game_.Paused)
-        parts << QStringLiteral("Пауза - Нажмите F3");
+        parts << PausedText;
     return parts.join(QStringLiteral(". "));
 }
 
