@@ -29,6 +29,8 @@ start_x_session 1280x1024 "$work"
 # The tests' own prefix, made afresh for every run.
 export WINEPREFIX=$work/prefix
 "$WINE" wineboot -i >"$work/wineboot.log" 2>&1
+# The Windows the program declares; Debian's Wine makes a prefix report Windows 7.
+"$WINE" winecfg -v win10 >>"$work/wineboot.log" 2>&1
 "$WINESERVER" -w
 (cd "$build" && ctest --output-on-failure -j"${JOBS:-$(nproc)}") || exit 1
 "$WINESERVER" -k || true

@@ -10,3 +10,7 @@ add_link_options(-static $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-fstack-p
 set(CMAKE_AUTORCC_OPTIONS --no-zstd)
 # Players get a stripped program; RelWithDebInfo keeps the symbols for a debugger.
 add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
+# Windows 10 in the header, as in the manifest: the toolkit needs it, and an older Windows then says so
+# instead of failing over a missing system DLL.
+add_link_options(-Wl,--major-os-version,10 -Wl,--minor-os-version,0 -Wl,--major-subsystem-version,10
+                 -Wl,--minor-subsystem-version,0)

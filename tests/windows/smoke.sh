@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows game as a player meets it, under Wine on an X display with openbox: the installer runs
-# silently into a fresh prefix, the installed game starts and draws its board, two cards open with
+# The Windows game as a player meets it, under Wine on an X display with openbox: the program and the
+# installer say Windows 10, and the installer refuses an older Windows; the installer runs silently
+# into a fresh prefix, the installed game starts and draws its board, two cards open with
 # clicks and close with a right click, the close writes Zpk.ini in Windows-1251 with CRLF; the end of
-# the session while the game runs saves too; the silent uninstaller leaves only the records. Then the
+# the session while the game runs saves too; the silent uninstaller leaves only the records. Installed
+# through its pages, the finish page makes the desktop shortcut when ticked and starts the game through
+# the shell, not as its own elevated child. Then the
 # same settings files read (and saved) by the Linux and the Windows builds give the same records.
 #   tests/windows/smoke.sh <windows build folder> <linux build folder>
 #   ZAPOMNIK_SHOTS=<folder> keeps the screenshots there.
@@ -29,15 +32,45 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "windows smoke test: $*" >&2
+    import -window root "$work/failed.png" 2>/dev/null && [ -n "${ZAPOMNIK_SHOTS:-}" ] && cp "$work/failed.png" "$ZAPOMNIK_SHOTS/"
     [ -f "$work/game.log" ] && grep -v -e '^ALSA lib' "$work/game.log" | tail -n 20 >&2
     exit 1
 }
 
+# new_prefix FOLDER VERSION: a fresh Wine prefix reporting that Windows version, made the current one.
+new_prefix() {
+    export WINEPREFIX=$1
+    "$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix could not be made"
+    "$WINE" winecfg -v "$2" >>"$work/wineboot.log" 2>&1 || fail "Wine could not be set to $2"
+    "$WINESERVER" -w
+}
+
 start_x_session 1280x1024 "$work" || fail "no X session"
-"$WINE" wineboot -i >"$work/wineboot.log" 2>&1 || fail "the Wine prefix could not be made"
-"$WINESERVER" -w
-c=$WINEPREFIX/drive_c
 installer=$(ls "$build"/Zapomnik-*-setup.exe)
+
+# --- Windows 10 declared and checked -------------------------------------------------------------------
+# In the program's header and manifest: its own and the system's version, and Windows 10 the only
+# system it names.
+headers=$(x86_64-w64-mingw32-objdump -p "$build/zapomnik.exe")
+for field in MajorOSystemVersion MajorSubsystemVersion; do
+    grep -Eq "^$field[[:space:]]+10\b" <<<"$headers" || fail "the program's header does not say Windows 10 in $field"
+done
+supported=$(grep -ao 'supportedOS Id="{[0-9a-f-]*}"' "$build/zapomnik.exe" | sort -u)
+[ "$supported" = 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' ] ||
+    fail "the program's manifest names other systems than Windows 10: $supported"
+# On Windows 8.1 and older the silent installer ends with an error and installs nothing.
+for version in win81 win7; do
+    new_prefix "$work/$version" "$version"
+    rc=0
+    "$WINE" "$installer" /S >"$work/install-$version.log" 2>&1 || rc=$?
+    "$WINESERVER" -w
+    [ "$rc" -ne 0 ] || fail "the installer installed on $version"
+    [ -e "$WINEPREFIX/drive_c/Program Files/Zapomnik" ] && fail "the installer refused $version but left files"
+    "$WINESERVER" -k || true
+done
+
+new_prefix "$work/prefix" win10
+c=$WINEPREFIX/drive_c
 
 # --- Silent install ------------------------------------------------------------------------------------
 "$WINE" "$installer" /S >"$work/install.log" 2>&1 || fail "the installer failed"
@@ -131,6 +164,8 @@ until_true() { # what check...
     fail "$what"
 }
 
+reg_has() { "$WINE" reg query "$1" /v "$2" >/dev/null 2>&1; } # key value
+
 # --- Start, two cards, a right click, close --------------------------------------------------------------
 start_game
 shot start "the board never showed 50 card backs" board_drawn
@@ -186,6 +221,66 @@ for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.1; done
 cmp -s "$ini" "$work/records.ini" || fail "the uninstaller changed or removed the records"
 "$WINESERVER" -k || true
 
+# --- Installed through its pages ---------------------------------------------------------------------------
+# Into the same prefix, now without the game. The process trace shows who starts whom.
+WINEDEBUG=+process "$WINE" "$installer" >"$work/install-pages.log" 2>&1 &
+installer_window() { xdotool search --onlyvisible --name '^Установка Zapomnik' >/dev/null 2>&1; }
+until_true "the installer's window never showed" installer_window
+setup=$(xdotool search --onlyvisible --name '^Установка Zapomnik' | head -n1)
+setup_look() { import -window "$setup" -format '%#' info: 2>/dev/null; }
+# The licence page's default button is "Принимаю", the folder page's "Установить".
+xdotool windowactivate --sync "$setup"
+# Drawn once two looks in a row are alike.
+licence=""
+settled() {
+    local look
+    look=$(setup_look)
+    [ -n "$look" ] && [ "$look" = "$licence" ] && return 0
+    licence=$look
+    return 1
+}
+until_true "the licence page did not show" settled
+xdotool key --window "$setup" Return
+page_changed() { [ "$(setup_look)" != "$licence" ]; }
+until_true "the licence page did not go" page_changed
+xdotool key --window "$setup" Return
+until_true "the installation did not end" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zapomnik' EstimatedSize
+# The finish page, once it shows, has the wizard's dark picture down its left side.
+finish_page() {
+    local geometry x y
+    geometry=$(xwininfo -id "$setup" 2>/dev/null) || return 1
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+    [ "$(convert "$1" -crop "60x60+$((x + 40))+$((y + 200))" +repage -format '%[fx:mean.b - mean.r > 0.25]' info:)" = 1 ]
+}
+shot finish "the finish page never showed" finish_page
+# The focus starts on "Запустить Zapomnik", ticked; the desktop shortcut below it is not.
+desktop="$c/users/Public/Desktop/Zapomnik.lnk"
+[ -e "$desktop" ] && fail "a desktop shortcut was made before it was asked for"
+xdotool key --window "$setup" Tab space Return
+until_true "the game did not start from the finish page" eval main_window ">/dev/null"
+until_true "no desktop shortcut although it was ticked" [ -f "$desktop" ]
+strings -el "$desktop" | grep -qF 'C:\Program Files\Zapomnik\zapomnik.exe' || fail "the desktop shortcut does not start the game"
+# The installer starts the shell with the game's path, and the shell starts the game.
+trace=$work/install-pages.log
+grep -qF 'cmdline L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files\\Zapomnik\\zapomnik.exe\""' "$trace" ||
+    fail "the finish page did not start the game through the shell"
+shell_thread=$(grep -A2 -F 'cmdline L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files' "$trace" |
+    sed -n 's/.*started process pid [0-9a-f]* tid \([0-9a-f]*\).*/\1/p' | head -n1)
+starters=$(grep -F 'CreateProcessInternalW app (null) cmdline L"\"C:\\Program Files\\Zapomnik\\zapomnik.exe\""' "$trace" | cut -d: -f1)
+[ -n "$shell_thread" ] && [ "$starters" = "$shell_thread" ] || fail "the game was started by another than the shell ($starters)"
+read -r win x0 y0 < <(main_window)
+wmctrl -i -c "$win"
+no_game_window() { [ -z "$(xdotool search --onlyvisible --class zapomnik.exe 2>/dev/null)" ]; }
+until_true "the game from the finish page did not end when closed" no_game_window
+"$WINESERVER" -w
+"$WINE" 'C:\Program Files\Zapomnik\uninstall.exe' /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
+for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.1; done
+"$WINESERVER" -w
+[ -e "$desktop" ] && fail "the uninstaller left the desktop shortcut"
+[ -e "$dir" ] && fail "left behind: $(find "$dir" | tr '\n' ' ')"
+"$WINESERVER" -k || true
+
 # --- The same records on both systems --------------------------------------------------------------------
 for fixture in shared-records.ini shared-records-lf.ini; do
     cp "tests/windows/$fixture" "$work/in.ini"
@@ -200,4 +295,4 @@ for fixture in shared-records.ini shared-records-lf.ini; do
     }
     cmp -s "$work/linux.ini" "$work/windows.ini" || fail "$fixture is saved differently on Linux and Windows"
 done
-echo "windows smoke test: installed, played, closed and ended with the session; uninstalled leaving the records; the same records on Linux and Windows"
+echo "windows smoke test: Windows 10 declared and older ones refused; installed, played, closed and ended with the session; uninstalled leaving the records; installed through its pages, the game started by the shell with the desktop shortcut ticked; the same records on Linux and Windows"
