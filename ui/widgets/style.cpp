@@ -20,8 +20,11 @@ namespace ui {
 QFont baseFont(bool bold) {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
+    // Windows has MS Sans Serif as a bitmap face only, in a few sizes; where it is not taken, its
+    // TrueType successor with the same metrics, on every Windows, comes before the Linux faces.
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
     f.setPixelSize(11);
     f.setBold(bold);
     return f;
