@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 class LayoutDetailsTest : public QObject {
@@ -209,8 +210,9 @@ void LayoutDetailsTest::boxes_data() {
                                    << "JvStaticText5" << QRect(122, 122, 79, 17);
 }
 
-// Each text keeps its box and its text fits in it, in whatever face the system gives. The boxes are
-// the windows' agreed layout, written down here on their own: a box the code moves must fail here.
+// Each text keeps its box and its text fits in it, in whatever face the system gives, and stays
+// readable. The boxes are the windows' agreed layout, written down here on their own: a box the code
+// moves must fail here.
 void LayoutDetailsTest::boxes() {
     QFETCH(QString, form);
     QFETCH(QString, name);
@@ -219,7 +221,30 @@ void LayoutDetailsTest::boxes() {
     QVERIFY(label);
     QCOMPARE(label->geometry(), box);
     QFont f = label->font();
-    QVERIFY2(QFontMetrics(f).horizontalAdvance(label->text()) <= box.width(), qPrintable(label->text()));
+    const int advance = QFontMetrics(f).horizontalAdvance(label->text());
+    QVERIFY2(advance <= box.width(), qPrintable(label->text()));
+    // A text narrowed to fit is squashed no further than its box asks: it fills nine tenths of it, or
+    // as much as any smaller size and narrowing the engine draws can.
+    if (f.stretch() > 0 && f.stretch() < QFont::Unstretched) {
+        int best = 0;
+        for (int pixels = f.pixelSize(); pixels >= 7; --pixels)
+            for (int stretch = 60; stretch <= 100; stretch += 2) {
+                QFont g = f;
+                g.setPixelSize(pixels);
+                g.setStretch(stretch);
+                const int w = QFontMetrics(g).horizontalAdvance(label->text());
+                if (w <= box.width())
+                    best = std::max(best, w);
+            }
+        QVERIFY2(advance * 10 >= std::min(best * 10, box.width() * 9),
+                 qPrintable(QStringLiteral("%1: %2 of %3 px at %4 % and %5 px, where %6 px can be drawn")
+                                .arg(label->text())
+                                .arg(advance)
+                                .arg(box.width())
+                                .arg(f.stretch())
+                                .arg(f.pixelSize())
+                                .arg(best)));
+    }
     if (name == QLatin1String("JvStaticText5")) { // and so does its underlined look under the mouse
         f.setUnderline(true);
         QVERIFY(QFontMetrics(f).horizontalAdvance(label->text()) <= box.width());

@@ -18,6 +18,9 @@ set(ZAPOMNIK_NOT_ON_WINDOWS
     ui/tst_termination            # termination signals: windows/tst_endsession
 )
 
+# What runs a second time in the Windows window system (zapomnik_windows_test).
+set(ZAPOMNIK_ON_WINDOWS_FONTS ui/tst_layout_details ui/tst_mainform ui/tst_viewtexts)
+
 # The offscreen platform draws text with the fonts of one folder: those the Linux tests get from
 # fontconfig.
 set(ZAPOMNIK_TEST_FONTS ${CMAKE_BINARY_DIR}/test-fonts)
@@ -41,5 +44,13 @@ function(zapomnik_windows_test area name target)
             set_property(TEST ${area}/${name} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=windows)
         endif()
         set_tests_properties(${area}/${name} PROPERTIES RESOURCE_LOCK windows-settings TIMEOUT 120)
+        # The layout once more in the Windows window system with the fonts it gives: rows, texts, bold
+        # faces and narrowed texts as a player's Windows draws them, not only as the offscreen one does.
+        if(${area}/${name} IN_LIST ZAPOMNIK_ON_WINDOWS_FONTS)
+            add_test(NAME ${area}/${name}-windows-fonts COMMAND ${target})
+            set_tests_properties(${area}/${name}-windows-fonts PROPERTIES
+                ENVIRONMENT "QT_QPA_PLATFORM=windows;ZAPOMNIK_FRESH_SETTINGS=1"
+                RESOURCE_LOCK windows-settings TIMEOUT 120)
+        endif()
     endif()
 endfunction()
