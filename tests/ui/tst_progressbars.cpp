@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the progress bars show on the screen, read back from the window's pixels after each pair found:
-// every change of value must reach the screen, also one smaller than the bar's own drawing steps.
+// every change of value must reach the screen, also one smaller than the bar's own drawing steps, and
+// the last pair's full bar too.
 #include "support/e2e.h"
 #include "support/modal.h"
 #include "support/program.h"
@@ -14,7 +15,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 class ProgressBarsTest : public QObject {
     Q_OBJECT
@@ -23,9 +26,11 @@ private slots:
     void cleanup();
     void everyPairReachesTheScreen_data();
     void everyPairReachesTheScreen();
+    void fullWhenTheGameEnds();
 
 private:
-    int filledOnScreen(QProgressBar *bar);
+    int filledOnScreen(QProgressBar *bar, std::optional<QRgb> track = std::nullopt);
+    QList<QRgb> middleRowOnScreen(QProgressBar *bar);
 
     QTemporaryDir config_;
     std::unique_ptr<testsupport::RecordingSound> sound_;
@@ -44,20 +49,23 @@ void ProgressBarsTest::cleanup() {
     sound_.reset();
 }
 
-// How many pixels of the bar's middle row show the filled part, as the screen has them (not as a fresh
-// rendering of the widget would draw them): the pixels that differ from those of an empty bar.
-int ProgressBarsTest::filledOnScreen(QProgressBar *bar) {
+// The bar's middle row as the screen has it, not as a fresh rendering of the widget would draw it.
+QList<QRgb> ProgressBarsTest::middleRowOnScreen(QProgressBar *bar) {
     QWidget *window = bar->window();
     const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
     const QPoint origin = bar->mapTo(window, QPoint(0, 0));
-    const int y = origin.y() + bar->height() / 2;
-    // The empty track's colour, taken just inside the bar's right end.
-    const QRgb track = shot.pixel(origin.x() + bar->width() - 4, y);
-    int filled = 0;
-    for (int x = origin.x() + 2; x < origin.x() + bar->width() - 2; ++x)
-        if (shot.pixel(x, y) != track)
-            ++filled;
-    return filled;
+    QList<QRgb> row;
+    for (int x = 0; x < bar->width(); ++x)
+        row << shot.pixel(origin.x() + x, origin.y() + bar->height() / 2);
+    return row;
+}
+
+// How many pixels of the bar's middle row on the screen show the filled part: those that differ from
+// the empty track's colour, taken just inside the bar's right end unless given.
+int ProgressBarsTest::filledOnScreen(QProgressBar *bar, std::optional<QRgb> track) {
+    const QList<QRgb> row = middleRowOnScreen(bar);
+    const QRgb empty = track.value_or(row[row.size() - 4]);
+    return int(std::count_if(row.begin() + 2, row.end() - 2, [empty](QRgb p) { return p != empty; }));
 }
 
 void ProgressBarsTest::everyPairReachesTheScreen_data() {
@@ -128,6 +136,46 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
     // Six pairs of 25 fill about 24 % of the track.
     const int track = progress->width() - 4;
     QVERIFY2(std::abs(before - track * 24 / 100) <= 3, qPrintable(QString::number(before)));
+}
+
+// The last pair fills the bar to its end, on the screen, while the end-of-game box is up and still in
+// the best players' table after the champion's entry.
+void ProgressBarsTest::fullWhenTheGameEnds() {
+    sound_ = std::make_unique<testsupport::RecordingSound>();
+    QVERIFY(program_.start(testsupport::ProgramFixture::Show::Exposed, sound_.get()));
+    ui::TMainForm *w = program_->MainForm;
+    w->clock().setInterval(std::numeric_limits<int>::max());
+    auto *progress = w->findChild<QProgressBar *>(QStringLiteral("ProgBar"));
+    QVERIFY(progress);
+    const int track = progress->width() - 4;
+    QTRY_COMPARE(filledOnScreen(progress), 0);
+    // The full bar has no empty end to take the track's colour from.
+    const QRgb empty = middleRowOnScreen(progress)[progress->width() - 4];
+    int atBox = -1, atTable = -1;
+    // What the screen shows, once it has come round to showing the full bar or has had its time.
+    auto shown = [&] {
+        int filled = -1;
+        if (!QTest::qWaitFor([&] { return (filled = filledOnScreen(progress, empty)) >= track; }))
+            qWarning("the bar never showed full");
+        return filled;
+    };
+    // No second has passed: the score is the formula's for a time of nought.
+    testsupport::showNextBoxForReal(QStringLiteral("Конец игры!\nОчки: 10000000"), [&](QMessageBox *box) {
+        atBox = shown();
+        testsupport::onNextModal("WWInsForm", [&](QWidget *entry) {
+            testsupport::onNextModal("BPForm", [&](QWidget *table) {
+                atTable = shown();
+                testsupport::pressButton(table, QStringLiteral("OK"));
+            });
+            testsupport::pressButton(entry, QStringLiteral("OK"));
+        });
+        testsupport::pressButton(box, QStringLiteral("OK"));
+    });
+    e2e::playToTheEnd(w);
+    QTRY_VERIFY(atTable >= 0);
+    QCOMPARE(progress->value(), 100);
+    QCOMPARE(atBox, track);
+    QCOMPARE(atTable, track);
 }
 
 QTEST_MAIN(ProgressBarsTest)

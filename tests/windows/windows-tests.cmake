@@ -19,7 +19,7 @@ set(ZAPOMNIK_NOT_ON_WINDOWS
 )
 
 # What runs a second time in the Windows window system (zapomnik_windows_test).
-set(ZAPOMNIK_ON_WINDOWS_FONTS ui/tst_layout_details ui/tst_mainform ui/tst_viewtexts)
+set(ZAPOMNIK_ON_WINDOWS_FONTS ui/tst_layout_details ui/tst_mainform ui/tst_progressbars ui/tst_viewtexts)
 
 # The offscreen platform draws text with the fonts of one folder: those the Linux tests get from
 # fontconfig.
