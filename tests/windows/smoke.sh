@@ -45,6 +45,16 @@ new_prefix() {
     "$WINESERVER" -w
 }
 
+until_true() { # what check...
+    local what=$1 i
+    shift
+    for i in $(seq 75); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    fail "$what"
+}
+
 start_x_session 1280x1024 "$work" || fail "no X session"
 installer=$(ls "$build"/Zapomnik-*-setup.exe)
 
@@ -68,6 +78,21 @@ for version in win81 win7; do
     [ -e "$WINEPREFIX/drive_c/Program Files/Zapomnik" ] && fail "the installer refused $version but left files"
     "$WINESERVER" -k || true
 done
+# Started by hand there, it says why in a box of its own before any page, and ends when it is closed.
+"$WINE" "$installer" >"$work/install-win7-pages.log" 2>&1 &
+refusing=$!
+installer_window() { xdotool search --onlyvisible --name '^Установка Zapomnik' >/dev/null 2>&1; }
+until_true "the installer did not say why it refuses Windows 7" installer_window
+box=$(xdotool search --onlyvisible --name '^Установка Zapomnik' | head -n1)
+[ "$(xdotool search --onlyvisible --name '^Установка Zapomnik' | wc -l)" -eq 1 ] || fail "more than the refusal showed"
+geometry=$(xwininfo -id "$box")
+[ "$(sed -n 's/.*Height: //p' <<<"$geometry")" -lt 250 ] || fail "the installer showed its pages on Windows 7"
+xdotool windowactivate --sync "$box" key Return
+rc=0
+wait "$refusing" || rc=$?
+[ "$rc" -ne 0 ] || fail "the refusing installer ended as if it had installed"
+[ -e "$WINEPREFIX/drive_c/Program Files/Zapomnik" ] && fail "the installer refused Windows 7 by hand but left files"
+"$WINESERVER" -k || true
 
 new_prefix "$work/prefix" win10
 c=$WINEPREFIX/drive_c
@@ -154,15 +179,6 @@ differs() { [ "$(cell "$4" "$1" "$2")" != "$3" ]; } # col row digest shot
 windows_shown() { xdotool search --onlyvisible --class zapomnik.exe 2>/dev/null | wc -l; }
 more_windows_than() { [ "$(windows_shown)" -gt "$1" ]; }
 windows_back_to() { [ "$(windows_shown)" -eq "$1" ]; }
-until_true() { # what check...
-    local what=$1 i
-    shift
-    for i in $(seq 75); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    fail "$what"
-}
 
 reg_has() { "$WINE" reg query "$1" /v "$2" >/dev/null 2>&1; } # key value
 
@@ -224,7 +240,6 @@ cmp -s "$ini" "$work/records.ini" || fail "the uninstaller changed or removed th
 # --- Installed through its pages ---------------------------------------------------------------------------
 # Into the same prefix, now without the game. The process trace shows who starts whom.
 WINEDEBUG=+process "$WINE" "$installer" >"$work/install-pages.log" 2>&1 &
-installer_window() { xdotool search --onlyvisible --name '^Установка Zapomnik' >/dev/null 2>&1; }
 until_true "the installer's window never showed" installer_window
 setup=$(xdotool search --onlyvisible --name '^Установка Zapomnik' | head -n1)
 setup_look() { import -window "$setup" -format '%#' info: 2>/dev/null; }
