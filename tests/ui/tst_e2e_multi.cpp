@@ -118,6 +118,7 @@ void E2eMultiTest::choosePlayers() {
             QTest::mouseClick(ok, Qt::LeftButton);
     });
     action("Three1")->trigger();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(questionTitle, QStringLiteral("Confirm"));
     QCOMPARE(namesTitle, QStringLiteral("NamesForm Имена"));
     QCOMPARE(enabled, (QList<bool>{true, true, true, false}));
@@ -179,8 +180,10 @@ void E2eMultiTest::threePlayersToTheResults() {
             }
             e2e::clickCell(board, p.second);
             ++pairs_[player - 1];
-            if (lastPair)
+            if (lastPair) {
+                QVERIFY(testsupport::waitForModals());
                 break;
+            }
             // The pair stays up, the finder keeps the turn, the right click takes the pair away.
             checkPanel(player);
             QVERIFY(g.Revealed[p.first] && g.Revealed[p.second]);

@@ -202,8 +202,11 @@ void E2eSingleTest::findPair(const e2e::Pair &p, bool last) {
     const game::Game &g = program_->MainForm->game();
     e2e::clickCell(board_, p.first);
     e2e::clickCell(board_, p.second);
-    if (last)
-        return; // the end of the game runs inside that click
+    if (last) {
+        // The end of the game: its windows open one after another, each from the close of the one before.
+        QVERIFY(testsupport::waitForModals());
+        return;
+    }
     ++found_;
     QCOMPARE(label("ImaginesLabel"), QStringLiteral("Найдено: %1/25").arg(found_));
     QCOMPARE(progress(), 4 * found_);
@@ -262,6 +265,7 @@ void E2eSingleTest::pauseAndResumeByKey() {
 EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
                                     const std::function<void(QWidget *, EndOfGame &)> &fillEntry) {
     EndOfGame seen;
+    QPointer<QWidget> entryWindow;
     ui::TMainForm *w = program_->MainForm;
     const e2e::Pair last = pairs_[24];
     testsupport::answerNextBox(
@@ -295,9 +299,10 @@ EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
             testsupport::pressButton(table, QStringLiteral("OK"));
         });
         fillEntry(entry, seen);
-        seen.entryClosed = !entry->isVisible();
+        entryWindow = entry;
     });
     findPair(last, true);
+    seen.entryClosed = entryWindow && !entryWindow->isVisible();
     return seen;
 }
 
@@ -439,6 +444,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
         testsupport::pressButton(table, QStringLiteral("OK"));
     });
     action("BestPlayers1")->trigger();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(fromMenu, (QStringList{QStringLiteral("Мудрые слова ") + Name1 + ':', Name1,
                                     expected_.topScores[0], "plain", "plain", "plain", "plain", "plain"}));
 

@@ -284,6 +284,7 @@ void MainFormTest::playerCountCommands() {
         testsupport::pressButton(names, "OK");
     });
     action("Three1")->trigger();
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(action("Three1")->isChecked());
     QVERIFY(!action("One1")->isChecked());
     QCOMPARE(w->game().PlayerCount, 3);
@@ -415,7 +416,10 @@ void MainFormTest::soundOptionLivesInTheSettings() {
             opened = window->objectName();
             window->close();
         });
-        program->qualify(game::FinishedGame{60, 30, 2000});
+        bool wentOn = false;
+        program->qualify(game::FinishedGame{60, 30, 2000}, [&] { wentOn = true; });
+        QVERIFY(testsupport::waitForModals());
+        QVERIFY(wentOn); // the game goes on from the window's close
         QCOMPARE(opened, QStringLiteral("WWInsForm"));
         QCOMPARE(sound.played, on ? QList<game::Sound>{game::Sound::Crowd} : QList<game::Sound>{});
         sound1->trigger();

@@ -420,6 +420,7 @@ void WmWindowsTest::messageBoxCentred() {
         testsupport::pressButton(box, QStringLiteral("No"));
     });
     program_->MainForm->findChild<QAction *>(QStringLiteral("Two1"))->trigger();
+    QVERIFY(testsupport::waitForModals());
     QVERIFY2(centred(frame, workArea()), qPrintable(describe({frame})));
 }
 

@@ -395,11 +395,11 @@ void TMainForm::playerCountChosen(QAction *item) {
         return;
     // The group has already moved the mark; it goes back unless the player confirms.
     playerItems[game_.PlayerCount - 1]->setChecked(true);
-    if (!confirm(this, QStringLiteral("Начать новую игру?")))
-        return;
-    playerItems[chosen - 1]->setChecked(true);
-    game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
-    New1Click();
+    confirm(this, QStringLiteral("Начать новую игру?"), [this, chosen] {
+        playerItems[chosen - 1]->setChecked(true);
+        game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
+        New1Click();
+    });
 }
 
 bool TMainForm::event(QEvent *event) {
