@@ -239,7 +239,7 @@ void E2eMultiTest::threePlayersToTheResults() {
     QCOMPARE(after.topShots, before.topShots);
     QCOMPARE(after.wiseWords, before.wiseWords);
     action("Exit1")->trigger();
-    QVERIFY(!w->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000); // the fade's end closes it
     QCOMPARE(e2e::iniLines(records::settingsPath()), e2e::expectedSettingsFile(e2e::freshSettings()));
 }
 

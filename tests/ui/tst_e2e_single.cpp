@@ -406,8 +406,8 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
 
     QSignalSpy fade(program_->MainForm, &ui::TMainForm::fadeStep);
     program_->MainForm->setFadeStepMs(0);
-    QVERIFY(program_->MainForm->close());
-    QVERIFY(!program_->MainForm->isVisible());
+    program_->MainForm->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!program_->MainForm->isVisible(), 30000); // the fade's end closes it
     QCOMPARE(fade.size(), 256);
     QCOMPARE(fade.last().at(0).toInt(), 0);
 
@@ -500,7 +500,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
     compareTables(program_->MainForm->settings(), expected_);
 
     action("Exit1")->trigger();
-    QVERIFY(!program_->MainForm->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!program_->MainForm->isVisible(), 30000);
     bool clean = false;
     QCOMPARE(e2e::iniLines(iniPath_, &clean), e2e::expectedSettingsFile(expected_));
     QVERIFY(clean);

@@ -119,7 +119,17 @@ BoxQuestion MessageBoxes::questionOf(const QMessageBox &box) {
     return q;
 }
 
+namespace {
+
+int &openedCount() {
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
 void MessageBoxes::open(QMessageBox *box, Done done) {
+    ++openedCount();
     waiting().append({box, std::move(done)});
     showNext();
 }
@@ -127,6 +137,14 @@ void MessageBoxes::open(QMessageBox *box, Done done) {
 void MessageBoxes::whenClosed(std::function<void()> then) {
     whenNone().append(std::move(then));
     showNext();
+}
+
+bool MessageBoxes::anyUp() {
+    return shown() || !waiting().isEmpty();
+}
+
+int MessageBoxes::opened() {
+    return openedCount();
 }
 
 void MessageBoxes::setNextAnswer(Answer answer, Asked asked) {

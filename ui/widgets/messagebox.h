@@ -32,6 +32,10 @@ public:
     static void open(QMessageBox *box, Done done = {});
     // Runs `then` once no box is up or waiting: at once when none is.
     static void whenClosed(std::function<void()> then);
+    // Whether a box is up or waiting for its turn.
+    static bool anyUp();
+    // How many boxes have been opened so far, answered through the seam or shown.
+    static int opened();
 
     static void setNextAnswer(Answer answer, Asked asked = {});
     static int queuedAnswers();
