@@ -5,6 +5,7 @@
 #include "ui/app/startup.h"
 #include "ui/support/e2e.h"
 #include "ui/support/modal.h"
+#include "ui/widgets/confirm.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/windows/mainform.h"
 
@@ -43,6 +44,8 @@ private slots:
     void secondCloseDuringTheFadeIsRefused_data();
     void secondCloseDuringTheFadeIsRefused();
     void closeWhileTheGameOverBoxIsUp();
+    void boxesComeOneByOne();
+    void windowsAreModalToTheWholeProgram();
     void soundOptionLivesInTheSettings_data();
     void soundOptionLivesInTheSettings();
 
@@ -416,6 +419,59 @@ void MainFormTest::closeWhileTheGameOverBoxIsUp() {
     QCOMPARE(saved.statGames, 1);
     QCOMPARE(saved.statShots, 25);
     QCOMPARE(saved.statSeconds, 40);
+}
+
+// Two reports at once (a load that finds two faults): the second waits for the first to close.
+void MainFormTest::boxesComeOneByOne() {
+    TMainForm *w = program->MainForm;
+    QStringList seen;
+    const auto boxesUp = [] {
+        int n = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            n += qobject_cast<QMessageBox *>(top) && top->isVisible();
+        return n;
+    };
+    for (const QString text : {QStringLiteral("Первое"), QStringLiteral("Второе")})
+        testsupport::showNextBoxForReal(text, [&, text](QMessageBox *box) {
+            seen << QStringLiteral("%1 up with %2 box(es)").arg(text).arg(boxesUp());
+            testsupport::pressButton(box, QStringLiteral("OK"));
+        });
+    ui::reportError(w, QStringLiteral("Первое"), [&] { seen << QStringLiteral("first closed"); });
+    ui::reportError(w, QStringLiteral("Второе"), [&] { seen << QStringLiteral("second closed"); });
+    seen << QStringLiteral("both asked");
+    QVERIFY(testsupport::waitForModals());
+    QCOMPARE(seen, (QStringList{"both asked", "Первое up with 1 box(es)", "first closed",
+                                "Второе up with 1 box(es)", "second closed"}));
+}
+
+// A window opened over another (the table over the record entry window) blocks that one too, and the
+// main window, as the player's keys show; the timers go on meanwhile.
+void MainFormTest::windowsAreModalToTheWholeProgram() {
+    TMainForm *w = program->MainForm;
+    const std::array<qint32, game::Game::CellCount> cards = w->game().Cards;
+    QString typedUnder, nameAtTable;
+    int ticksUnderTable = -1;
+    testsupport::onNextModal("WWInsForm", [&](QWidget *entry) {
+        auto *name = entry->findChild<QLineEdit *>("Edit1");
+        name->setText(QStringLiteral("Оля"));
+        name->setFocus(); // where a key typed into the window would go
+        testsupport::onNextModal("BPForm", [&, entry, name](QWidget *table) {
+            nameAtTable = name->text();
+            QTest::keyClick(entry->windowHandle(), Qt::Key_X);
+            QTest::keyClick(w->windowHandle(), Qt::Key_F2); // a new deal, were it taken
+            typedUnder = name->text();
+            const int before = w->game().Seconds;
+            QTRY_VERIFY(w->game().Seconds > before); // the clock ticks under the windows
+            ticksUnderTable = w->game().Seconds - before;
+            testsupport::pressButton(table, QStringLiteral("OK"));
+        });
+        testsupport::pressButton(entry, QStringLiteral("OK"));
+    });
+    program->qualify(game::FinishedGame{60, 30, 2000}, [] {});
+    QVERIFY(testsupport::waitForModals());
+    QCOMPARE(typedUnder, nameAtTable);
+    QVERIFY(w->game().Cards == cards);
+    QVERIFY(ticksUnderTable > 0);
 }
 
 void MainFormTest::soundOptionLivesInTheSettings_data() {
