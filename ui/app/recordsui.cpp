@@ -35,7 +35,7 @@ void RecordsUi::qualify(int score, int shots, int seconds, std::function<void()>
         entry = bpInsForm_;
     if (!entry) {
         // What follows waits for the report of a bad stored score, if one came.
-        MessageBoxes::whenClosed([then = std::move(then)] {
+        MessageBoxes::whenClosed(&parent_, [then = std::move(then)] {
             if (then)
                 then();
         });

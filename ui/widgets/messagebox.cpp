@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/messagebox.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <optional>
@@ -40,9 +41,19 @@ QPointer<QMessageBox> &shown() {
     return box;
 }
 
-QList<std::function<void()>> &whenNone() {
-    static QList<std::function<void()>> list;
+struct WhenNone {
+    QPointer<QObject> context;
+    std::function<void()> then;
+};
+
+QList<WhenNone> &whenNone() {
+    static QList<WhenNone> list;
     return list;
+}
+
+int &openedCount() {
+    static int count = 0;
+    return count;
 }
 
 // The answer a test gave for `box` through the seam, if any.
@@ -65,6 +76,9 @@ void showNext();
 
 void showBox(QMessageBox *box, MessageBoxes::Done done) {
     shown() = box;
+    // A box that goes with its window, unanswered, lets the next one come.
+    QObject::connect(box, &QObject::destroyed, qApp,
+                     [] { QMetaObject::invokeMethod(qApp, showNext, Qt::QueuedConnection); });
     // Modal to the whole program, as a waiting box is; the box's own setWindowModality() would reset its
     // window flags.
     box->setAttribute(Qt::WA_ShowModal, true);
@@ -100,8 +114,11 @@ void showNext() {
         }
         showBox(next.box, std::move(next.done));
     }
-    while (!shown() && waiting().isEmpty() && !whenNone().isEmpty())
-        whenNone().takeFirst()();
+    while (!shown() && waiting().isEmpty() && !whenNone().isEmpty()) {
+        const WhenNone next = whenNone().takeFirst();
+        if (next.context)
+            next.then();
+    }
 }
 
 } // namespace
@@ -119,23 +136,14 @@ BoxQuestion MessageBoxes::questionOf(const QMessageBox &box) {
     return q;
 }
 
-namespace {
-
-int &openedCount() {
-    static int count = 0;
-    return count;
-}
-
-} // namespace
-
 void MessageBoxes::open(QMessageBox *box, Done done) {
     ++openedCount();
     waiting().append({box, std::move(done)});
     showNext();
 }
 
-void MessageBoxes::whenClosed(std::function<void()> then) {
-    whenNone().append(std::move(then));
+void MessageBoxes::whenClosed(QObject *context, std::function<void()> then) {
+    whenNone().append({context, std::move(then)});
     showNext();
 }
 

@@ -30,8 +30,8 @@ public:
     // button that closed it (the escape button for the close box), and the box is deleted. A box that
     // comes while another is up waits for its turn, so that they come one by one, in order.
     static void open(QMessageBox *box, Done done = {});
-    // Runs `then` once no box is up or waiting: at once when none is.
-    static void whenClosed(std::function<void()> then);
+    // Runs `then` once no box is up or waiting: at once when none is; not at all once `context` is gone.
+    static void whenClosed(QObject *context, std::function<void()> then);
     // Whether a box is up or waiting for its turn.
     static bool anyUp();
     // How many boxes have been opened so far, answered through the seam or shown.

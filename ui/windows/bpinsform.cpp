@@ -54,7 +54,7 @@ void TBPInsForm::BitBtn1Click() {
         return;
     }
     // A report of a stored score that is not a number is read before the window goes.
-    MessageBoxes::whenClosed([this] { accept(); });
+    MessageBoxes::whenClosed(this, [this] { accept(); });
 }
 
 } // namespace ui

@@ -484,7 +484,7 @@ bool TMainForm::saveAndWaitForReports() {
         return true;
     }
     // A failed save is reported before the window goes.
-    MessageBoxes::whenClosed([this] {
+    MessageBoxes::whenClosed(this, [this] {
         closed_ = true;
         close();
     });
