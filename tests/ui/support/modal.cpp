@@ -113,6 +113,11 @@ QList<std::shared_ptr<Watch>> &watches() {
     return list;
 }
 
+std::function<void(QWidget *)> &unwatched() {
+    static std::function<void(QWidget *)> handler;
+    return handler;
+}
+
 void closeModalWindow(QWidget *modal);
 
 // Hands each modal window, as it shows, to the oldest watch still waiting. The program opens its
@@ -132,8 +137,16 @@ protected:
                 watch = each;
                 break;
             }
-        if (!watch)
+        if (!watch) {
+            if (unwatched()) {
+                QPointer<QWidget> modal(w);
+                QTimer::singleShot(0, qApp, [modal] {
+                    if (modal && modal->isVisible() && unwatched())
+                        unwatched()(modal);
+                });
+            }
             return false;
+        }
         watch->done = true;
         QPointer<QWidget> modal(w);
         QTimer::singleShot(0, qApp, [watch, modal] {
@@ -173,6 +186,10 @@ void closeModalWindow(QWidget *modal) {
 
 void closeModal(QWidget *modal) {
     closeModalWindow(modal);
+}
+
+void onUnwatchedModal(std::function<void(QWidget *)> stray) {
+    unwatched() = std::move(stray);
 }
 
 void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBoxes::Asked asked) {

@@ -40,6 +40,10 @@ bool waitForModals();
 // cleanup().
 void verifyModals();
 
+// Hands every modal window that shows while no watch (onNextModal, showNextBoxForReal) waits for one to
+// `stray`, just after it shows, instead of leaving it up; an empty function stops it.
+void onUnwatchedModal(std::function<void(QWidget *)> stray);
+
 // Closes a modal window that no test is to drive (a dialog is rejected), so that the test goes on to
 // report it.
 void closeModal(QWidget *modal);
