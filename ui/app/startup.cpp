@@ -8,6 +8,7 @@
 #include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/focusstyle.h"
+#include "ui/widgets/messagebox.h"
 #include "ui/widgets/openmodal.h"
 #include "ui/widgets/resources.h"
 #include "ui/widgets/style.h"
@@ -179,9 +180,12 @@ int runProgram(QApplication &app, int splashMs) {
     splash->hide();
     splash.reset();
     TerminationWatcher watcher(program.MainForm);
-    // Placed before it is mapped; from then on its placement centres it at every showing.
-    centreOnScreen(program.MainForm);
-    program.MainForm->show();
+    // The main window comes once the load's reports, if any, have been read. Placed before it is mapped;
+    // from then on its placement centres it at every showing.
+    MessageBoxes::whenClosed(program.MainForm, [main = program.MainForm] {
+        centreOnScreen(main);
+        main->show();
+    });
     return app.exec();
 }
 
