@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/support/modal.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/windows/multiendform.h"
 #include "ui/windows/namesform.h"
 
@@ -228,7 +229,8 @@ void MultiWindowsTest::resultsLayout() {
                nameList->visualItemRect(nameList->item(3)).bottom() < nameList->viewport()->height();
         ok->click();
     });
-    results_->exec();
+    ui::openModal(results_.get());
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(fits);
     QVERIFY(!results_->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "support/modal.h"
 #include "support/recordingsound.h"
 #include "ui/app/recordsui.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/windows/bpform.h"
 #include "ui/windows/bpinsform.h"
 #include "ui/windows/statform.h"
@@ -271,7 +272,8 @@ private slots:
                  << text(bp, "t5") << text(bp, "sc5") << placeColours(r.bpForm()).join(',');
             click(bp, "BitBtn1");
         });
-        r.bpForm()->exec();
+        ui::openModal(r.bpForm());
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"P1", "старые слова", "plain,plain,red,plain,plain",
                                     "Мудрые слова Нет имени:", "Я люблю Zapomnik!", "Нет имени", "0", "0",
                                     "0", "plain,plain,plain,plain,plain"}));
