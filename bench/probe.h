@@ -15,7 +15,7 @@
 //   about              the same as idle, with the window's "About1" command triggered first, so the
 //                      time is that of its about window open over the main window;
 //   fade               after the settling time, close the main window and report the wall and processor
-//                      time that the close took;
+//                      time from the close request until the window has gone;
 //   exit               once the opening sound has reached the sound server (and ZAPOMNIK_BENCH_SETTLE_MS
 //                      more, 0 by default), press Alt+F4 through the X server (xdotool), so that the
 //                      window manager asks the window to close as a player does; report that moment and
@@ -212,10 +212,14 @@ private:
             leave();
         }
         const long long cpu0 = processCpuNs(), wall0 = monotonicNs();
-        window_->close(); // the close sequence, fade-out included, runs inside
-        report("fade-ns", monotonicNs() - wall0);
-        report("fade-cpu-ns", processCpuNs() - cpu0);
-        leave();
+        // The close sequence, fade-out included, ends with the window gone: inside close() where the
+        // close waits for nothing, from the event loop where the fade runs on its timer.
+        connect(qApp, &QGuiApplication::lastWindowClosed, this, [cpu0, wall0] {
+            report("fade-ns", monotonicNs() - wall0);
+            report("fade-cpu-ns", processCpuNs() - cpu0);
+            leave();
+        });
+        window_->close();
     }
 
     // Waits for the opening sound's stream (at most 3 s), then the settling time, then presses Alt+F4.

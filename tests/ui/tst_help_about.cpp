@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/support/modal.h"
 #include "ui/widgets/glowbutton.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/widgets/resources.h"
 #include "ui/widgets/starfield.h"
 #include "ui/windows/aboutform.h"
@@ -72,7 +73,8 @@ void TestHelpAbout::helpOpensOnManyPlayersThenOnLastPage() {
         pc->setCurrentIndex(0); // the player looks at "Общее" and leaves
         testsupport::pressButton(w, "OK");
     });
-    form.exec();
+    ui::openModal(&form); // as the program opens it
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(shown, QStringLiteral("TabSheet2"));
     QVERIFY(okHadFocus);
 
@@ -80,7 +82,8 @@ void TestHelpAbout::helpOpensOnManyPlayersThenOnLastPage() {
         shown = w->findChild<QTabWidget *>("PageControl1")->currentWidget()->objectName();
         testsupport::pressButton(w, "OK");
     });
-    form.exec();
+    ui::openModal(&form); // as the program opens it
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(shown, QStringLiteral("TabSheet3"));
     QVERIFY(!form.isVisible());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/support/modal.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/windows/multiendform.h"
 #include "ui/windows/namesform.h"
 
@@ -105,6 +106,7 @@ void MultiWindowsTest::fieldsFollowPlayerCount() {
     });
     game::PlayerNames names;
     names_->askNames(players, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(seen);
     const QColor black(0, 0, 0), grey(128, 128, 128);
     QVERIFY(e[1] && e[2]);
@@ -127,6 +129,7 @@ void MultiWindowsTest::okCopiesAllFourFields() {
         namesOk()->click();
     });
     names_->askNames(2, names); // Edit3 and Edit4 are disabled, yet copied
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(names, (game::PlayerNames{"Alexandra-", "Боря", "Вера", "Гоша"}));
 
     // What was typed is offered again next time.
@@ -137,6 +140,7 @@ void MultiWindowsTest::okCopiesAllFourFields() {
         namesOk()->click();
     });
     names_->askNames(3, names);
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(shown, (QStringList{"Alexandra-", "Боря", "Вера", "Гоша"}));
 }
 
@@ -147,6 +151,7 @@ void MultiWindowsTest::enterPressesOk() {
         QTest::keyClick(edit(2), Qt::Key_Return);
     });
     names_->askNames(2, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(!names_->isVisible());
     QCOMPARE(names[1], QStringLiteral("Дима"));
 }
@@ -159,6 +164,7 @@ void MultiWindowsTest::closeBoxKeepsNames() {
         names_->close(); // the close box and Alt+F4 both end here
     });
     names_->askNames(4, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(!names_->isVisible());
     QCOMPARE(names, before);
     QCOMPARE(edit(1)->text(), QStringLiteral("Петя")); // the typing itself stays in the field
@@ -174,6 +180,7 @@ void MultiWindowsTest::escapeDoesNotClose() {
         namesOk()->click();
     });
     names_->askNames(2, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(stillUp);
     QCOMPARE(names[0], QStringLiteral("Женя"));
 }
@@ -190,6 +197,7 @@ void MultiWindowsTest::tabSkipsDisabledFields() {
     });
     game::PlayerNames names;
     names_->askNames(3, names);
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(order, (QList<QWidget *>{edit(1), edit(2), edit(3), namesOk()}));
 }
 
@@ -221,7 +229,8 @@ void MultiWindowsTest::resultsLayout() {
                nameList->visualItemRect(nameList->item(3)).bottom() < nameList->viewport()->height();
         ok->click();
     });
-    results_->exec();
+    ui::openModal(results_.get());
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(fits);
     QVERIFY(!results_->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "support/modal.h"
 #include "support/recordingsound.h"
 #include "ui/app/recordsui.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/windows/bpform.h"
 #include "ui/windows/bpinsform.h"
 #include "ui/windows/statform.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -79,6 +81,7 @@ private slots:
         ui::RecordsUi r(s, sound, owner);
         QStringList seen;
 
+        QPointer<QWidget> entry;
         testsupport::onNextModal("WWInsForm", [&](QWidget *w) {
             seen << w->objectName() << text(w, "Edit1") << text(w, "Edit2");
             auto *name = w->findChild<QLineEdit *>("Edit1");
@@ -94,9 +97,12 @@ private slots:
                 click(bp, "BitBtn1");
             });
             click(w, "BitBtn1");
-            seen << (w->isVisible() ? "entry still shown" : "entry closed");
+            entry = w;
         });
         r.qualify(1000, 33, 77);
+        QVERIFY(testsupport::waitForModals());
+        // The entry window went with the table's close.
+        seen << (entry && entry->isVisible() ? "entry still shown" : "entry closed");
         QCOMPARE(seen, QStringList({"WWInsForm", "Нет имени", "У меня сильная память!!", "BPForm",
                                     "red,plain,plain,plain,plain", "Мудрые слова Вася Ё:", "Ура!", "Вася Ё",
                                     "1000", "P1", "entry closed"}));
@@ -117,6 +123,7 @@ private slots:
         });
         const Settings before = s;
         r.qualify(2000, 1, 1);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"Вася Ё", "Ура!", "escape ignored"}));
         QCOMPARE(s.topNames, before.topNames);
         QCOMPARE(s.topScores, before.topScores);
@@ -128,6 +135,7 @@ private slots:
             bp->close();
         });
         r.showBestPlayers();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"plain", "plain", "plain", "plain", "plain"}));
     }
 
@@ -150,6 +158,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.qualify(650, 20, 50);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"BPInsForm", "Нет имени", "plain,plain,plain,red,plain", "Аня", "650",
                                     "P4", "317"}));
         QCOMPARE(s.wiseWords, QStringLiteral("старые слова"));
@@ -205,6 +214,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.qualify(score, 20, 50);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(shown, expected);
         const QString stored = field == QLatin1String("Edit2") ? s.wiseWords
                                : score == 1000                 ? s.topNames[0]
@@ -222,6 +232,7 @@ private slots:
         testsupport::answerNextBox(QMessageBox::Ok, QStringLiteral("'9 00' is not a valid integer value."),
                                    [&](const ui::BoxQuestion &q) { report = q; });
         r.qualify(5000, 1, 1);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(report.title, QStringLiteral("Zapomnik"));
         QCOMPARE(report.icon, QMessageBox::Critical);
         QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -238,6 +249,7 @@ private slots:
             seen << (w->isVisible() ? "entry still shown" : "entry closed");
         });
         r.qualify(650, 1, 1);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"BPInsForm", "entry closed"}));
         QCOMPARE(s.topNames, before.topNames);
         QVERIFY(!r.bpForm()->isVisible());
@@ -260,7 +272,8 @@ private slots:
                  << text(bp, "t5") << text(bp, "sc5") << placeColours(r.bpForm()).join(',');
             click(bp, "BitBtn1");
         });
-        r.bpForm()->exec();
+        ui::openModal(r.bpForm());
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"P1", "старые слова", "plain,plain,red,plain,plain",
                                     "Мудрые слова Нет имени:", "Я люблю Zapomnik!", "Нет имени", "0", "0",
                                     "0", "plain,plain,plain,plain,plain"}));
@@ -319,6 +332,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.showStatistics();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, shown);
         r.statForm()->FormActivate();
         QCOMPARE(number(r.statForm(), "neShots"), shown[2]);
@@ -347,6 +361,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.showStatistics();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, (QList<int>{3, 133, 3, 3, 0, 0, 0, 0}));
         QCOMPARE((QList<int>{s.statGames, s.statSeconds, s.statShots, s.statScore}),
                  (QList<int>{0, 0, 0, 0}));

@@ -2,6 +2,7 @@
 #include "support/recordingsound.h"
 #include "ui/sound/soundevents.h"
 #include "ui/sound/soundplayer.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/widgets/pointer.h"
 #include "ui/widgets/resources.h"
 #include "ui/windows/aboutform.h"
@@ -279,7 +280,9 @@ void TestSoundPointer::openingSoundOnceAcrossModalWindows() {
     for (int i = 0; i < 2; ++i) {
         QDialog modal(&main);
         QTimer::singleShot(50, &modal, &QDialog::accept);
-        modal.exec();
+        bool closed = false;
+        ui::openModal(&modal, [&closed](int) { closed = true; });
+        QTRY_VERIFY(closed);
         main.activateWindow();
         QTRY_VERIFY(main.isActiveWindow());
     }

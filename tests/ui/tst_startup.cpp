@@ -24,6 +24,7 @@ public:
     bool boxAboveSplash = false; // the error box: no owner, kept on top, shown while the splash is
     bool splashGoneBeforeMain = false;
     bool splashPainted = false; // before anything else was shown
+    bool boxUpAtMain = false;   // the main window came while a report was still to be read
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override {
@@ -41,6 +42,8 @@ protected:
         } else if (w->objectName() == QLatin1String("MainForm")) {
             shown << w->objectName();
             splashGoneBeforeMain = !splashVisible();
+            for (QWidget *top : QApplication::topLevelWidgets())
+                boxUpAtMain = boxUpAtMain || (qobject_cast<QMessageBox *>(top) && top->isVisible());
             // The game is on the screen: the player leaves at once.
             QTimer::singleShot(0, w, [w] { w->close(); });
         } else if (!w->objectName().isEmpty()) {
@@ -103,6 +106,7 @@ private slots:
         QCOMPARE(log.shown, shown);
         QVERIFY(log.splashPainted);
         QVERIFY(log.splashGoneBeforeMain);
+        QVERIFY(!log.boxUpAtMain);
         QCOMPARE(log.boxAboveSplash, shown.size() == 3);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

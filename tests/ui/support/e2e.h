@@ -97,39 +97,23 @@ inline void retype(QLineEdit *field, const QString &text) {
     typeText(field, text);
 }
 
-// Closes a modal window that nobody answers within `patienceMs`, so a window the test did not expect
-// fails the test instead of hanging it; `stray` names every window it had to close.
-class ModalWatchdog : public QObject {
+// Closes a modal window that shows while no test waits for one, just after it shows, so a window the test
+// did not expect fails the test instead of hanging it; `stray` names every window it had to close.
+class ModalWatchdog {
 public:
-    explicit ModalWatchdog(int patienceMs = 4000) : patience_(patienceMs) {
-        timer_.setInterval(50);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] { check(); });
-        timer_.start();
+    ModalWatchdog() {
+        testsupport::onUnwatchedModal([this](QWidget *modal) {
+            QString what = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                what += QLatin1Char(' ') + box->text();
+            stray << what;
+            testsupport::closeModal(modal);
+        });
     }
+    ~ModalWatchdog() { testsupport::onUnwatchedModal({}); }
+    ModalWatchdog(const ModalWatchdog &) = delete;
+    ModalWatchdog &operator=(const ModalWatchdog &) = delete;
     QStringList stray;
-
-private:
-    void check() {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal != current_) {
-            current_ = modal;
-            since_.start();
-            return;
-        }
-        if (!modal || since_.elapsed() < patience_)
-            return;
-        QString what = modal->objectName() + QLatin1Char(' ') + modal->windowTitle();
-        if (auto *box = qobject_cast<QMessageBox *>(modal))
-            what += QLatin1Char(' ') + box->text();
-        stray << what;
-        testsupport::closeModal(modal);
-        current_ = nullptr;
-    }
-
-    int patience_;
-    QTimer timer_;
-    QPointer<QWidget> current_;
-    QElapsedTimer since_;
 };
 
 using testsupport::quietOpacityWarnings;

@@ -24,15 +24,25 @@ void answerNextBox(QMessageBox::StandardButton answer, const QString &text,
 void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> drive);
 
 // Runs `action` on the next modal window that opens, which must be the window named `objectName` (a
-// dialog, not a message box). exec() blocks the caller, so the window is watched for; when none comes
-// within `timeoutMs`, or another comes, the test fails in verifyModals().
-void onNextModal(const QString &objectName, std::function<void(QWidget *)> action, int timeoutMs = 5000);
+// dialog, not a message box), just after it shows. When none comes, or another comes, the test fails in
+// verifyModals().
+void onNextModal(const QString &objectName, std::function<void(QWidget *)> action);
+
+// The program opens its windows and boxes without waiting for them to close: after a command that opens
+// one, this waits, handling events, until every watched window has come and been driven and no modal
+// window is up any more, so that what the windows left can be looked at. False (and the test fails in
+// verifyModals()) when a window stays up.
+bool waitForModals();
 
 // Fails the running test, with what was expected and what came, for every box that went wrong (an
 // expected box that never came, another in its place, one nobody expected) and every modal watch that
 // timed out, met another window or still waits; then clears all of it for the next test. Belongs in
 // cleanup().
 void verifyModals();
+
+// Hands every modal window that shows while no watch (onNextModal, showNextBoxForReal) waits for one to
+// `stray`, just after it shows, instead of leaving it up; an empty function stops it.
+void onUnwatchedModal(std::function<void(QWidget *)> stray);
 
 // Closes a modal window that no test is to drive (a dialog is rejected), so that the test goes on to
 // report it.
