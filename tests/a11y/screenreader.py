@@ -309,8 +309,23 @@ def scenario_cards(s):
     s.wait_for('the first card framed and focused before any key', lambda: s.board.getChildAtIndex(0).getState()
                .contains(pyatspi.STATE_FOCUSED) and (pyatspi.ROLE_LIST_ITEM, cell_name(1, 1, 'рубашкой вверх'))
                in s.heard.focus_since(0))
-    face1 = open_framed(s, 1, 1)
+    # The help names only the mouse: the keys come with the first framed card, once.
+    hint = 'Стрелки - выбор карты, Пробел - открыть, Backspace - закрыть, F4 - счёт'
+    first = s.board.getChildAtIndex(0)
+    check(first.description == hint and s.board.description.endswith(hint),
+          f'the first card is described {first.description!r}, the board {s.board.description!r}')
+    # Backspace that turns nothing back says why.
+    for why in ('Нет открытых карт', None):
+        if why is None:
+            face1 = open_framed(s, 1, 1)
+            why = 'Открыта одна карта, откройте вторую'
+        mark = s.heard.mark()
+        s.key('BackSpace')
+        s.wait_for(f'{why!r} on Backspace', lambda: why in s.heard.announcements_since(mark))
+    print('ok - the keys are told with the first card; Backspace says why it turned nothing back')
     move_frame(s, 'Right', 2, 1)
+    check(not s.board.getChildAtIndex(1).description and not s.board.getChildAtIndex(0).description,
+          'the keys are still told after the first arrow')
     face2 = open_framed(s, 2, 1)
     state = 'убрана' if face1 == face2 else 'рубашкой вверх'
     # The first card is not framed: a reader that keeps names must hear of it too.
@@ -649,6 +664,12 @@ def scenario_game_to_the_end(s):
                                                        if r == pyatspi.ROLE_LIST])
     s.key('Escape')
     s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
+    # F4 afterwards tells the game is over, not whose turn it was.
+    mark = s.heard.mark()
+    s.key('F4')
+    final = s.wait_for('the final state on F4', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith('Игра окончена. ')])[-1]
+    check('Ходит' not in final and final.endswith('Новая игра - F2'), f'F4 after the game says {final!r}')
     print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}; the first Down gives the winner')
 
 

@@ -32,10 +32,14 @@ public:
     QAccessibleInterface *focusChild() const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
-        if (!board_ || t != QAccessible::Name)
+        if (!board_)
             return {};
         const game::Cell c = DrawGrid::accessibleCell(index_);
-        return board_->cellDescription(c.col, c.row);
+        if (t == QAccessible::Name)
+            return board_->cellDescription(c.col, c.row);
+        if (t == QAccessible::Description && board_->frameCell() == c)
+            return board_->keyHint();
+        return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -168,7 +172,8 @@ QString BoardAccessible::text(QAccessible::Text t) const {
     // The board's own description is the framed cell, so a reader that only follows the widget hears it.
     if (t == QAccessible::Description && board()->frameShown()) {
         const game::Cell c = board()->frameCell();
-        return board()->cellDescription(c.col, c.row);
+        const QString hint = board()->keyHint();
+        return board()->cellDescription(c.col, c.row) + (hint.isEmpty() ? QString() : ". " + hint);
     }
     return QAccessibleWidget::text(t);
 }

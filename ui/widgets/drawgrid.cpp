@@ -22,6 +22,13 @@ namespace {
 const QString GivenUp = QStringLiteral("Все карты открыты, игра остановлена. Новая игра - F2");
 // The pause says how to go on, as its panel does.
 const QString PausedText = QStringLiteral("Пауза - Нажмите F3");
+// Nothing to turn back yet: the cards go back only in pairs.
+const QString OneCardOpen = QStringLiteral("Открыта одна карта, откройте вторую");
+const QString NoCardOpen = QStringLiteral("Нет открытых карт");
+const QString GameOver = QStringLiteral("Игра окончена");
+// Said once, with the first card the board's focus lands on: the help names only the mouse.
+const QString KeyHint =
+    QStringLiteral("Стрелки - выбор карты, Пробел - открыть, Backspace - закрыть, F4 - счёт");
 
 static_assert(facelist::Count == game::Game::FaceCount, "one name per card face");
 
@@ -74,6 +81,10 @@ QString DrawGrid::faceName(int face) {
     if (face < 1 || face > game::Game::FaceCount)
         return {};
     return QString::fromUtf8(facelist::Faces[face - 1].russian);
+}
+
+QString DrawGrid::keyHint() const {
+    return hintShown_ && hasFocus() ? KeyHint : QString();
 }
 
 QString DrawGrid::cellDescription(int col, int row) const {
@@ -131,6 +142,15 @@ void DrawGrid::paintEvent(QPaintEvent *) {
     }
 }
 
+bool DrawGrid::frameDrawn() const {
+    return frameShown() && FocusStyle::cuesShown(this) && !game_.Paused;
+}
+
+void DrawGrid::mousePressEvent(QMouseEvent *event) {
+    FocusStyle::showCues(this, false); // a mouse player does not see the keyboard's frame
+    QWidget::mousePressEvent(event);
+}
+
 void DrawGrid::mouseReleaseEvent(QMouseEvent *event) {
     game::MouseButton button = game::MouseButton::Other;
     if (event->button() == Qt::LeftButton)
@@ -183,6 +203,8 @@ void DrawGrid::keyPressEvent(QKeyEvent *event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    if (event->key() != Qt::Key_F4)
+        FocusStyle::showCues(this, true);
     event->accept();
 }
 
@@ -192,25 +214,41 @@ void DrawGrid::moveFrame(int dCol, int dRow) {
         return;
     frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
     frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
+    hintShown_ = false; // the player has found the keys
     update();
     notifyFramedCell(QAccessible::Focus);
 }
 
 void DrawGrid::focusInEvent(QFocusEvent *event) {
     QWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        FocusStyle::showCues(this, true);
     update(); // the frame appears
+    if (!hintGiven_) {
+        hintGiven_ = true;
+        hintShown_ = true;
+    }
     // A reader hears the framed card as the board gets the focus, not only at the first arrow.
     notifyFramedCell(QAccessible::Focus);
 }
 
 void DrawGrid::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
+    hintShown_ = false;
     update(); // the frame goes with the focus
 }
 
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
+    // A key that changes nothing says why, where a click would just do nothing.
+    QString why;
+    if (game_.Paused)
+        why = PausedText;
+    else if (button == game::MouseButton::Right && game_.CanOpen)
+        why = game_.AwaitFirst ? NoCardOpen : OneCardOpen;
     const int half = CellSize / 2;
     emit mouseUp(button, frame_.col * CellSize + half, frame_.row * CellSize + half);
+    say(why);
 }
 
 void DrawGrid::notifyFramedCell(QAccessible::Event type) {
@@ -308,20 +346,37 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     return parts.join(QStringLiteral(". "));
 }
 
+bool DrawGrid::gameOver() const {
+    if (game_.PlayerCount == 1)
+        return game_.Imagines >= game::Game::Pairs;
+    int found = 0;
+    for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+        found += game_.PlayerPairs[p];
+    return found >= game::Game::Pairs;
+}
+
 QString DrawGrid::statusSummary() const {
     const game::Status &s = game_.status();
+    const bool over = gameOver();
     QStringList parts;
+    if (over)
+        parts << GameOver;
     if (game_.PlayerCount == 1) {
-        parts << statustext::seconds(s) << statustext::shots(s) << statustext::score(s)
+        // The label keeps a finished game's score in its layout's English; the reader hears it in Russian.
+        parts << statustext::seconds(s) << statustext::shots(s)
+              << (s.finalScore && s.score ? QStringLiteral("Очки: ") + QString::number(*s.score)
+                                          : statustext::score(s))
               << statustext::imagines(s);
     } else {
         for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
             parts << statustext::player(s, p + 1);
         const int turn = s.highlightedPlayer;
-        if (turn >= 1 && turn <= 4)
+        if (!over && turn >= 1 && turn <= 4)
             parts << turnText(turn);
     }
-    if (game_.ShowingAll)
+    if (over)
+        parts << QStringLiteral("Новая игра - F2");
+    else if (game_.ShowingAll)
         parts << GivenUp;
     else if (game_.Paused)
         parts << PausedText;

@@ -238,7 +238,8 @@ void TMainForm::buildMenu() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(baseFont());
 
-    QMenu *game1 = bar->addMenu(QStringLiteral("Игра"));
+    // Alt and the first letter open each menu; the style underlines the letter only while Alt is held.
+    QMenu *game1 = bar->addMenu(QStringLiteral("&Игра"));
     game1->setObjectName(QStringLiteral("Game1"));
     New1 = game1->addAction(QStringLiteral("Новая"), this, &TMainForm::New1Click);
     New1->setObjectName(QStringLiteral("New1"));
@@ -260,7 +261,7 @@ void TMainForm::buildMenu() {
     Exit1 = game1->addAction(QStringLiteral("Выход"), this, &TMainForm::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
 
-    QMenu *options1 = bar->addMenu(QStringLiteral("Опции"));
+    QMenu *options1 = bar->addMenu(QStringLiteral("&Опции"));
     options1->setObjectName(QStringLiteral("Options1"));
     Sound1 = options1->addAction(QStringLiteral("Звук"), this, &TMainForm::Sound1Click);
     Sound1->setObjectName(QStringLiteral("Sound1"));
@@ -283,7 +284,7 @@ void TMainForm::buildMenu() {
     playerItems[0]->setChecked(true);
     connect(group, &QActionGroup::triggered, this, &TMainForm::playerCountChosen);
 
-    QMenu *help1 = bar->addMenu(QStringLiteral("Помощь"));
+    QMenu *help1 = bar->addMenu(QStringLiteral("&Помощь"));
     help1->setObjectName(QStringLiteral("Help1"));
     QuickHelp1 = help1->addAction(QStringLiteral("Помощь"), this, &TMainForm::QuickHelp1Click);
     QuickHelp1->setObjectName(QStringLiteral("QuickHelp1"));
