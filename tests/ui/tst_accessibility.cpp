@@ -69,6 +69,7 @@ private slots:
     void confirmationBoxAsThePlayerHasIt_data();
     void confirmationBoxAsThePlayerHasIt();
     void resultsAreSaidWinnerFirst();
+    void statisticsAreReadOnlyAsTheyLook();
     void firstArrowInTheResultsGoesToTheWinner_data();
     void firstArrowInTheResultsGoesToTheWinner();
 
@@ -492,6 +493,33 @@ void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner() {
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(view->currentRow(), 1);
     results->hide();
+}
+
+// The totals cannot be changed by the keys or by a reader, and look as the number fields they were.
+void AccessibilityTest::statisticsAreReadOnlyAsTheyLook() {
+    QWidget *stats = program->Records->statForm();
+    ui::buildContentsNow(stats);
+    for (const char *name : {"neGames", "neSeconds", "neShots", "neScore"}) {
+        auto *field = stats->findChild<QSpinBox *>(name);
+        QVERIFY2(field, name);
+        field->setValue(7);
+        QSpinBox writable;
+        writable.setRange(field->minimum(), field->maximum());
+        writable.setValue(7);
+        writable.setFont(field->font());
+        writable.resize(field->size());
+        QCOMPARE(field->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 writable.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QTest::keyClick(field, Qt::Key_Up);
+        QTest::keyClick(field, Qt::Key_PageDown);
+        QTest::keyClicks(field, "5");
+        QCOMPARE(field->value(), 7);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(!iface->state().editable);
+        iface->valueInterface()->setCurrentValue(9);
+        QCOMPARE(field->value(), 7);
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)

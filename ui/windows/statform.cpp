@@ -18,8 +18,23 @@ namespace ui {
 
 namespace {
 
+// A total the player reads but does not change: read-only, so the keys and a reader treat it so, yet
+// drawn with the arrows of the field it has always been.
+class TotalField : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    void stepBy(int steps) override {
+        if (!isReadOnly())
+            QSpinBox::stepBy(steps);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+};
+
 QSpinBox *numberField(QWidget *parent, const char *name, int top) {
-    auto *n = new QSpinBox(parent);
+    auto *n = new TotalField(parent);
+    n->setReadOnly(true);
     n->setObjectName(QString::fromLatin1(name));
     // No range: whatever the totals hold is shown as it is.
     n->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
