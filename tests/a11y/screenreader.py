@@ -472,6 +472,14 @@ def scenario_statistics_and_table(s):
           f'the statistics fields are named {names}')
     fields, asked = texts_answer(s, stats, 'the statistics window')
     print(f'ok - the statistics window\'s {fields} texts answer all {asked} requests for pieces at once')
+    check(all(o.getState().contains(pyatspi.STATE_READ_ONLY) for o in spins), 'the statistics can be edited')
+    # The reset (Alt+С) and Yes: the figures change in place, and the reset is said.
+    for title, said in (('Статистика', 'Статистика сброшена'),):
+        mark = s.heard.mark()
+        s.key('alt+Cyrillic_es')
+        s.wait_for('the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
+        s.key('Return')
+        s.wait_for(f'{said!r}', lambda: said in s.heard.announcements_since(mark))
     s.key('Escape')
     s.wait_for('the statistics window to close', lambda: not s.dialog('Статистика'))
 
@@ -492,9 +500,14 @@ def scenario_statistics_and_table(s):
         mark = s.heard.mark()
         s.key('Tab')
         s.wait_for(f'the focus on the row {row!r}', lambda: (pyatspi.ROLE_LIST_ITEM, row) in s.heard.focus_since(mark))
+    mark = s.heard.mark()
+    s.key('alt+Cyrillic_es')
+    s.wait_for('the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
+    s.key('Return')
+    s.wait_for('the reset to be said', lambda: 'Таблица лучших игроков сброшена' in s.heard.announcements_since(mark))
     s.key('Escape')
     s.wait_for('the best players window to close', lambda: not s.dialog('Лучшие игроки'))
-    print('ok - F10 opens the menu; statistics numbers and the best players rows are named')
+    print('ok - F10 opens the menu; statistics numbers (read-only) and the best players rows are named; resets are said')
 
 
 def scenario_help(s):

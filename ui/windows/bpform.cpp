@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/bpform.h"
+#include "ui/accessibility/announcer.h"
 
 #include "records/besttable.h"
 #include "ui/widgets/confirm.h"
@@ -221,6 +222,8 @@ void TBPForm::BitBtn2Click() {
     records::resetTable(settings_);
     markPlace(0);
     FormActivate();
+    // The figures change in place; a reader is told that the reset was done.
+    Announcer::sayIn(this, QStringLiteral("Таблица лучших игроков сброшена"));
 }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/statform.h"
+#include "ui/accessibility/announcer.h"
 
 #include "records/statistics.h"
 #include "ui/widgets/confirm.h"
@@ -115,6 +116,8 @@ void TStatForm::BitBtn2Click() {
         return;
     records::resetStatistics(settings_);
     FormActivate();
+    // The figures change in place; a reader is told that the reset was done.
+    Announcer::sayIn(this, QStringLiteral("Статистика сброшена"));
 }
 
 } // namespace ui
