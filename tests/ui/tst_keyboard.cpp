@@ -7,6 +7,7 @@
 #include "ui/widgets/resources.h"
 #include "ui/windows/bpform.h"
 #include "ui/windows/mainform.h"
+#include "ui/windows/qhelpform.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QtTest>
 
 using game::Game;
@@ -41,6 +44,7 @@ private slots:
     void statusKeyTellsTheFinalState_data();
     void statusKeyTellsTheFinalState();
     void buttonBandOnlyForTheKeyboard();
+    void helpTabsAndTableRowsShowTheFocus();
 
 private:
     // Cells 2k and 2k+1 (0 and 1, 2 and 3 ... in column order) hold the same face.
@@ -429,6 +433,48 @@ void KeyboardTest::buttonBandOnlyForTheKeyboard() {
     QCOMPARE(bandPixels(ok), 0);
     openAfter(true);
     QVERIFY(bandPixels(ok) > 0);
+}
+
+// Tab from OK reaches the help's tabs and the table's rows; each shows the band where the focus is.
+void KeyboardTest::helpTabsAndTableRowsShowTheFocus() {
+    ui::TQHelpForm help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    auto *tabs = help.findChild<QTabBar *>();
+    QVERIFY(tabs);
+    QCOMPARE(bandPixels(tabs), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(tabs->hasFocus());
+    QVERIFY2(bandPixels(tabs) >= 2 * tabs->tabRect(tabs->currentIndex()).width(),
+             qPrintable(QString::number(bandPixels(tabs))));
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QVERIFY(bandPixels(tabs) > 0);
+    // The texts are named by their pages' headings.
+    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(help.findChild<QTextEdit *>("Memo3"));
+    QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Правила игры Zapomnik."));
+    help.hide();
+
+    records::Settings settings;
+    ui::TBPForm table(settings);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowActive(&table));
+    QWidget *places = table.findChild<QWidget *>("Places");
+    QVERIFY(places);
+    QCOMPARE(bandPixels(places), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLabel *first = table.findChild<QLabel *>("o1");
+    QTRY_VERIFY(first->hasFocus());
+    // Round the whole row, from the place to the score.
+    const QImage shown = places->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = first->y() - 3;
+    int across = 0;
+    for (int x = 0; x < shown.width(); ++x)
+        across += shown.pixelColor(x, y) == ui::FocusStyle::bandColour();
+    QVERIFY2(across > 300, qPrintable(QString::number(across)));
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTRY_VERIFY(table.findChild<QLabel *>("o2")->hasFocus());
+    const QImage next = places->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(next.pixelColor(100, y) != ui::FocusStyle::bandColour());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -43,11 +43,15 @@ FocusStyle::FocusStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fus
 void FocusStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                              const QWidget *widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
-    if (element != CE_PushButton || !(option->state & State_HasFocus) ||
+    // The focused button, and the current tab of a focused tab bar.
+    if ((element != CE_PushButton && element != CE_TabBarTab) || !(option->state & State_HasFocus) ||
         !(option->state & State_KeyboardFocusChange))
         return;
-    // Dark, bright, dark: one of the three stands out whatever lies around the button.
-    const QRect r = option->rect;
+    drawBand(painter, option->rect);
+}
+
+void FocusStyle::drawBand(QPainter *painter, const QRect &r) {
+    // Dark, bright, dark: one of the three stands out whatever lies around the control.
     painter->save();
     painter->setBrush(Qt::NoBrush);
     painter->setPen(QPen(Qt::black, 1));

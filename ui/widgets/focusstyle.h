@@ -25,6 +25,8 @@ public:
     void polish(QApplication *app) override;
     void unpolish(QApplication *app) override;
 
+    // The focus band round `rect`: dark, the band's colour, dark.
+    static void drawBand(QPainter *painter, const QRect &rect);
     // The colour of the band's middle.
     static QColor bandColour() { return QColor(255, 215, 0); }
 

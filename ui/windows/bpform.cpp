@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/bpform.h"
-#include "ui/accessibility/announcer.h"
 
 #include "records/besttable.h"
+#include "ui/accessibility/announcer.h"
 #include "ui/widgets/confirm.h"
+#include "ui/widgets/focusstyle.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/reseticon.h"
 #include "ui/widgets/style.h"
@@ -47,7 +48,7 @@ void setColour(QLabel *l, const QColor &colour) {
 
 const char *const RowProperty = "zapomnikBestRow";
 
-// A place's number, which a reader hears as its whole row. It takes the focus, which it shows.
+// A place's number, which a reader hears as its whole row. It takes the focus, which its row shows.
 class PlaceLabel : public QLabel {
 public:
     PlaceLabel(const QString &text, QWidget *parent) : QLabel(parent) {
@@ -57,13 +58,31 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override {
-        QLabel::paintEvent(event);
-        if (!hasFocus())
+    void focusInEvent(QFocusEvent *event) override {
+        QLabel::focusInEvent(event);
+        parentWidget()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override {
+        QLabel::focusOutEvent(event);
+        parentWidget()->update();
+    }
+};
+
+// Where the places lie, over the whole panel: it paints nothing but the focus band round the row of
+// the focused place, once the keyboard is in use.
+class PlacesArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!FocusStyle::cuesShown(this))
             return;
-        QPainter p(this);
-        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        for (auto *place : findChildren<PlaceLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (place->hasFocus()) {
+                QPainter p(this);
+                FocusStyle::drawBand(&p, QRect(6, place->y() - 4, width() - 12, place->height() + 8));
+            }
     }
 };
 
@@ -126,8 +145,8 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     between->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     between->setGeometry(275, 50, 2, 146);
 
-    // Over the whole panel and never painted, so the places keep their positions on it.
-    auto *rows = new QWidget(panel_);
+    // Over the whole panel, so the places keep their positions on it.
+    auto *rows = new PlacesArea(panel_);
     rows->setObjectName(QStringLiteral("Places"));
     rows->setGeometry(0, 0, panel_->width(), panel_->height());
     rows->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -111,6 +111,7 @@ QFont memoFont(const QStringList &lines, int width) {
 QTextEdit *makeMemo(QWidget *page, const PageLayout &layout) {
     auto *memo = new QTextEdit(page);
     memo->setObjectName(QString::fromLatin1(layout.memo));
+    memo->setAccessibleName(layout.heading); // the page's heading says what the text is
     memo->setGeometry(layout.memoBox);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setReadOnly(true);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/statform.h"
-#include "ui/accessibility/announcer.h"
 
 #include "records/statistics.h"
+#include "ui/accessibility/announcer.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/reseticon.h"
