@@ -659,6 +659,8 @@ def scenario_game_to_the_end(s):
     prefix = cell_name(p.frame[0] + 1, p.frame[1] + 1, 'открыта: ')
     last = [a for a in s.heard.announcements_since(mark_last) if a.startswith(prefix)]
     check(last, f'the last card was not said; heard {s.heard.announcements_since(mark_last)}')
+    # The last pair leaves the board after the results: said before them, and not again after.
+    check(last[-1].endswith('Последняя пара убрана с доски'), f'the last pair\'s leaving is not said: {last[-1]!r}')
     # Readers read a window's loose texts as it opens: the heading, then the ranking.
     rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
     loose = [o.name for o in s.find_all(results, pyatspi.ROLE_LABEL) if s.showing(o) and not o.getRelationSet()]
@@ -677,12 +679,15 @@ def scenario_game_to_the_end(s):
                                                        if r == pyatspi.ROLE_LIST])
     s.key('Escape')
     s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
+    gone_again = s.heard.mark()
     # F4 afterwards tells the game is over, not whose turn it was.
     mark = s.heard.mark()
     s.key('F4')
     final = s.wait_for('the final state on F4', lambda: [
         a for a in s.heard.announcements_since(mark) if a.startswith('Игра окончена. ')])[-1]
     check('Ходит' not in final and final.endswith('Новая игра - F2'), f'F4 after the game says {final!r}')
+    again = [a for a in s.heard.announcements_since(gone_again) if 'убрана' in a]
+    check(not again, f'the last pair was told gone again after the results: {again}')
     print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}; the first Down gives the winner')
 
 

@@ -128,7 +128,7 @@ void Program::play(game::Sound sound) {
 void Program::showGameOver(qint32 score) {
     const QString message = QStringLiteral("Конец игры!\nОчки: ") + QString::number(score);
     // The last card turned is told before the box takes the reader's attention.
-    MainForm->board()->reportChanges();
+    MainForm->board()->reportChanges(DrawGrid::Focus::Leaves);
     inform(MainForm, message);
 }
 
@@ -146,7 +146,7 @@ void Program::askPlayerNames(game::PlayerNames &names) {
 }
 
 void Program::showResults(const game::Ranking &ranking) {
-    MainForm->board()->reportChanges();
+    MainForm->board()->reportChanges(DrawGrid::Focus::Leaves);
     MultiEndForm->setResults(ranking);
     MultiEndForm->exec();
 }

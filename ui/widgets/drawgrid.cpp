@@ -26,6 +26,8 @@ const QString PausedText = QStringLiteral("Пауза - Нажмите F3");
 const QString OneCardOpen = QStringLiteral("Открыта одна карта, откройте вторую");
 const QString NoCardOpen = QStringLiteral("Нет открытых карт");
 const QString GameOver = QStringLiteral("Игра окончена");
+const QString LeftTheBoard = QStringLiteral("убрана");
+const QString LastPairGone = QStringLiteral("Последняя пара убрана с доски");
 // Said once, with the first card the board's focus lands on: the help names only the mouse.
 const QString KeyHint =
     QStringLiteral("Стрелки - выбор карты, Пробел - открыть, Backspace - закрыть, F4 - счёт");
@@ -87,13 +89,17 @@ QString DrawGrid::keyHint() const {
     return hintShown_ && hasFocus() ? KeyHint : QString();
 }
 
+QString DrawGrid::placeText(int col, int row) {
+    return QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
+}
+
 QString DrawGrid::cellDescription(int col, int row) const {
-    const QString where = QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
+    const QString where = placeText(col, row);
     // Asked through what the cell shows, so a paused board gives nothing away.
     const game::CellView shown = game_.cellView(col, row);
     switch (shown.shows) {
     case game::CellShows::Empty:
-        return where + QStringLiteral("убрана");
+        return where + LeftTheBoard;
     case game::CellShows::Face:
         return where + QStringLiteral("открыта: ") + faceName(shown.face);
     case game::CellShows::Back:
@@ -259,7 +265,7 @@ void DrawGrid::notifyFramedCell(QAccessible::Event type) {
     QAccessible::updateAccessibility(&event);
 }
 
-void DrawGrid::reportChanges() {
+void DrawGrid::reportChanges(Focus focus) {
     if (!QAccessible::isActive()) {
         lastToldCells_.fill(QString()); // nobody listens; start afresh when someone does
         return;
@@ -278,15 +284,34 @@ void DrawGrid::reportChanges() {
             changed.append(i);
         }
     }
-    const QString summary = changeSummary(changed);
+    QString summary = changeSummary(changed);
     if (first)
         return; // the first paint shows the board as the reader already finds it
+    // The last pair goes off the board only once the window that ends the game has closed; the reader
+    // hears it now, with the card that found it, and not again afterwards.
+    if (focus == Focus::Leaves && gameOver()) {
+        for (const game::Cell c :
+             {game::Cell{game_.FirstCol, game_.FirstRow}, game::Cell{game_.SecondCol, game_.SecondRow}})
+            if (c.valid())
+                lastToldCells_[accessibleIndex(c.col, c.row)] = placeText(c.col, c.row) + LeftTheBoard;
+        summary += QStringLiteral(". ") + LastPairGone;
+    }
     // Readers that keep names hear of every cell that changed, not only the framed one.
     for (int i : changed) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         event.setChild(i);
         QAccessible::updateAccessibility(&event);
     }
+    // The framed cell's new text as well: a reader passes over the name change of a list item, but
+    // refreshes its braille line from the focused item's text.
+    // Not when a window takes the focus: a reader would refresh the board behind it.
+    const int framed = frameShown() ? accessibleIndex(frame_.col, frame_.row) : -1;
+    if (focus == Focus::Stays && changed.contains(framed))
+        if (QAccessibleInterface *board = QAccessible::queryAccessibleInterface(this))
+            if (QAccessibleInterface *cell = board->child(framed)) {
+                QAccessibleTextInsertEvent event(cell, 0, lastToldCells_[framed]);
+                QAccessible::updateAccessibility(&event);
+            }
     // Screen readers pass over name changes of list items, so what the change did is said aloud.
     announcer_->say(summary);
 }

@@ -61,6 +61,8 @@ public:
 
     // Russian name of card face 1..47, as a player would call the picture.
     static QString faceName(int face);
+    // «Карта 3, ряд 2: »: where a cell lies, as its description begins.
+    static QString placeText(int col, int row);
     // What assistive technology reads for a cell: where it is and what lies there, in Russian.
     QString cellDescription(int col, int row) const;
     // The status a screen reader user asks for with F4: the time, moves, score and pairs, or each
@@ -102,9 +104,12 @@ private:
     void notifyFramedCell(QAccessible::Event event);
 
 public:
+    // Whether the focus stays on the board after a report, or a window is about to take it.
+    enum class Focus { Stays, Leaves };
     // Tells assistive technology of every cell whose description changed since it was last told, and
-    // has what the change did said aloud: the cards turned, the pairs found, the player on turn.
-    void reportChanges();
+    // has what the change did said aloud: the cards turned, the pairs found, the player on turn. Before
+    // the window that ends a game, the last pair's leaving the board is told with it.
+    void reportChanges(Focus focus = Focus::Stays);
 
 private:
     QString changeSummary(const QList<int> &changedCells);
