@@ -9,6 +9,7 @@
 // line of figures and, in the probe's format on stderr, the median and 90th percentile in microseconds.
 
 #include "bench/probe.h"
+#include "bench/quiethost.h"
 #include "game/game.h"
 #include "game/randomsource.h"
 #include "ui/widgets/drawgrid.h"
@@ -28,18 +29,6 @@
 #include <vector>
 
 namespace {
-
-class QuietHost : public game::GameHost {
-public:
-    void statusChanged() override {}
-    void repaintBoard() override {}
-    void play(game::Sound) override {}
-    void showGameOver(qint32) override {}
-    void countStatistics(const game::FinishedGame &) override {}
-    void qualify(const game::FinishedGame &) override {}
-    void askPlayerNames(game::PlayerNames &) override {}
-    void showResults(const game::Ranking &) override {}
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,7 +79,7 @@ int main(int argc, char **argv) {
 
     // Beneath the board's handler, which is installed with the first board.
     QAccessible::installUpdateHandler(&timedUpdate);
-    QuietHost host;
+    bench::QuietHost host;
     game::ClockSeededRandom random;
     game::Game game(host, random);
     game.New1Click();
