@@ -447,6 +447,11 @@ def scenario_between_menus(s):
     s.wait_for('the next menu', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Звук'])
     s.key('Right')
     s.wait_for('the menu after it', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Помощь'])
+    # Each menu is named before its first item.
+    names = [n for r, n in s.heard.focus_since(mark) if r in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+                                                             pyatspi.ROLE_MENU)]
+    check('Опции' in names and names.index('Опции') < names.index('Звук'),
+          f'moving to the next menu tells {names}')
     s.settle()  # what those keys told of the board has come in by now
     board = on_board(s.heard.focus_since(mark))
     check(not board, f'moving between the menus gave the focus to the board: {board}\n'
@@ -494,6 +499,10 @@ def scenario_statistics_and_table(s):
     check(rows == expected, f'the best players list reads {rows}')
     loose = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
     check(not loose, f'the best players rows are also loose labels: {loose}')
+    # The heading with the champion's wise words is one loose text, read whole however short the words.
+    headings = {o.name for o in s.find_all(table, pyatspi.ROLE_LABEL)
+                if o.name.startswith('Мудрые слова ') and not o.getRelationSet()}
+    check(len(headings) == 1 and next(iter(headings)).partition(': ')[2], f'the wise words are read as {headings}')
     s.wait_for('the focus on OK', lambda: s.find(table, pyatspi.ROLE_PUSH_BUTTON, 'OK').getState().contains(
         pyatspi.STATE_FOCUSED))
     for row in expected[:2]:

@@ -70,6 +70,8 @@ private slots:
     void confirmationBoxAsThePlayerHasIt();
     void resultsAreSaidWinnerFirst();
     void statisticsAreReadOnlyAsTheyLook();
+    void wiseWordsAreReadWithTheirHeading_data();
+    void wiseWordsAreReadWithTheirHeading();
     void firstArrowInTheResultsGoesToTheWinner_data();
     void firstArrowInTheResultsGoesToTheWinner();
 
@@ -520,6 +522,30 @@ void AccessibilityTest::statisticsAreReadOnlyAsTheyLook() {
         iface->valueInterface()->setCurrentValue(9);
         QCOMPARE(field->value(), 7);
     }
+}
+
+void AccessibilityTest::wiseWordsAreReadWithTheirHeading_data() {
+    QTest::addColumn<QString>("words");
+    QTest::newRow("one word") << "Ура";
+    QTest::newRow("a sentence") << "Кто ищет, тот всегда найдёт";
+    QTest::newRow("none") << "";
+}
+
+// Readers read only loose texts of three words or more as a window opens, and each text once: both lines
+// say the heading with the champion's words whole.
+void AccessibilityTest::wiseWordsAreReadWithTheirHeading() {
+    QFETCH(QString, words);
+    program->MainForm->settings().topNames[0] = QStringLiteral("Аня");
+    program->MainForm->settings().wiseWords = words;
+    ui::TBPForm *table = program->Records->bpForm();
+    table->FormActivate();
+    auto *heading = table->findChild<QLabel *>("wowUpper");
+    auto *line = table->findChild<QLabel *>("wowLower");
+    QCOMPARE(heading->text(), QStringLiteral("Мудрые слова Аня:"));
+    QCOMPARE(line->text(), words);
+    QCOMPARE(accessibleName(heading),
+             (QStringLiteral("Мудрые слова Аня:") + (words.isEmpty() ? "" : " " + words)));
+    QCOMPARE(accessibleName(line), accessibleName(heading));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -209,6 +209,13 @@ void TBPForm::showEvent(QShowEvent *event) {
 void TBPForm::FormActivate() {
     wowUpper_->setText(QStringLiteral("Мудрые слова ") + settings_.topNames[0] + QStringLiteral(":"));
     wowLower_->setText(settings_.wiseWords);
+    // Readers read a window's loose texts of three words or more as it opens, each text once: both lines
+    // are the heading with the wise words, so that words of one or two are read too, and only once.
+    const QString heading = settings_.wiseWords.isEmpty()
+                                ? wowUpper_->text()
+                                : wowUpper_->text() + QLatin1Char(' ') + settings_.wiseWords;
+    wowUpper_->setAccessibleName(heading);
+    wowLower_->setAccessibleName(heading);
     for (QLabel *l : {wowUpper_, wowLower_}) {
         l->adjustSize();
         // Integer division truncates toward zero; a text wider than the panel is cut at both sides.
