@@ -447,11 +447,12 @@ def scenario_between_menus(s):
     s.wait_for('the next menu', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Звук'])
     s.key('Right')
     s.wait_for('the menu after it', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Помощь'])
-    # Each menu is named before its first item.
-    names = [n for r, n in s.heard.focus_since(mark) if r in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
-                                                             pyatspi.ROLE_MENU)]
-    check('Опции' in names and names.index('Опции') < names.index('Звук'),
-          f'moving to the next menu tells {names}')
+    # Each menu is named by its popup, which a reader says before the first item.
+    for item, menu in (('Звук', 'Опции'), ('Помощь', 'Помощь')):
+        sources = [src for kind, role, name, on, src in s.heard.since(mark)
+                   if kind == 'object:state-changed:focused' and on and name == item and role != pyatspi.ROLE_MENU]
+        check(sources and sources[-1].parent.name == menu,
+              f'the item {item!r} lies in {sources[-1].parent if sources else None}, not in the menu {menu!r}')
     s.settle()  # what those keys told of the board has come in by now
     board = on_board(s.heard.focus_since(mark))
     check(not board, f'moving between the menus gave the focus to the board: {board}\n'

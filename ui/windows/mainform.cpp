@@ -15,7 +15,6 @@
 #include "ui/widgets/style.h"
 #include "ui/widgets/titleanimator.h"
 
-#include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -294,17 +293,10 @@ void TMainForm::buildMenu() {
     About1 = help1->addAction(QStringLiteral("О программе..."), this, &TMainForm::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
-    // A menu opened from the next one by Left or Right is named before its first item: the toolkit tells
-    // readers only of the item.
-    for (QMenu *menu : {game1, options1, help1})
-        connect(menu, &QMenu::aboutToShow, bar, [bar, menu] {
-            QAccessibleInterface *barFace = QAccessible::queryAccessibleInterface(bar);
-            const int index = int(bar->actions().indexOf(menu->menuAction()));
-            if (!barFace || index < 0 || !barFace->child(index))
-                return;
-            QAccessibleEvent focus(barFace->child(index), QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        });
+    // A reader names a menu reached with Left or Right by its popup's name, before its first item: the
+    // toolkit tells of the menu bar's item only in passing.
+    for (QMenu *menu : {game1, options1, players1, help1})
+        menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
     // F10 opens the menu bar on its first menu, as on the common Linux desktops.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, bar, [bar, game1] { bar->setActiveAction(game1->menuAction()); });
