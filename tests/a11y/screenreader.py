@@ -453,6 +453,8 @@ def scenario_between_menus(s):
                    if kind == 'object:state-changed:focused' and on and name == item and role != pyatspi.ROLE_MENU]
         check(sources and sources[-1].parent.name == menu,
               f'the item {item!r} lies in {sources[-1].parent if sources else None}, not in the menu {menu!r}')
+    said = s.heard.announcements_since(mark)
+    check('Опции' in said and 'Помощь' in said, f'moving between the menus says {said}')
     s.settle()  # what those keys told of the board has come in by now
     board = on_board(s.heard.focus_since(mark))
     check(not board, f'moving between the menus gave the focus to the board: {board}\n'
@@ -558,22 +560,28 @@ def scenario_help(s):
 
 
 def scenario_about(s):
-    """The about window says its name, version, author and address as it opens; the address is a link."""
+    """The about window's name, version and address are read with its author's line as it opens, by texts a
+    reader reads with a window, and not said once more; the address is a link."""
     menu_path(s, 'F10', [('Помощь', 'Right'), ('О программе...', 'Down')])
     mark = s.heard.mark()
     s.key('Return')
     about = s.wait_for('the about window', lambda: s.dialog('О программе Zapomnik'))
-    said = s.wait_for('the about window\'s texts to be said', lambda: [
-        a for a in s.heard.announcements_since(mark) if a.startswith('Zapomnik. версия ')])[-1]
     link = s.find(about, pyatspi.ROLE_LINK)
-    check(link and link.name and link.name in said and 'Автор: ' in said and 'E-mail: ' in said,
-          f'the about window says {said!r}; its link is {link.name if link else None!r}')
+    # What a reader reads as a window opens: its loose texts of three words or more.
+    loose = [o.name for o in s.find_all(about, pyatspi.ROLE_LABEL)
+             if s.showing(o) and not o.getRelationSet() and len(o.name.split()) >= 3]
+    said = ' '.join(loose)
+    check(link and link.name and link.name in said and 'версия ' in said and 'Автор: ' in said and 'E-mail: ' in said
+          and all(said.count(part) == 1 for part in ('версия ', 'Автор: ', link.name)),
+          f'the about window reads {loose}; its link is {link.name if link else None!r}')
     mark = s.heard.mark()
     s.key('Tab')
     s.wait_for('the focus on the link', lambda: (pyatspi.ROLE_LINK, link.name) in s.heard.focus_since(mark))
+    told = [a for a in s.heard.announcements_since(0) if 'версия ' in a]
+    check(not told, f'the about window is also said as news: {told}')
     s.key('Escape')
     s.wait_for('the about window to close', lambda: not s.dialog('О программе Zapomnik'))
-    print(f'ok - the about window says {said!r}; its address is a link')
+    print(f'ok - the about window reads {loose}; its address is a link')
 
 
 def choose_two_players(s):

@@ -26,6 +26,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QTimer>
+
+#include <memory>
 
 namespace ui {
 
@@ -293,10 +296,22 @@ void TMainForm::buildMenu() {
     About1 = help1->addAction(QStringLiteral("О программе..."), this, &TMainForm::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
-    // A reader names a menu reached with Left or Right by its popup's name, before its first item: the
-    // toolkit tells of the menu bar's item only in passing.
+    // Each popup is named by its menu. Moving with Left or Right from one open menu to the next, a reader
+    // hears of the new menu's first item only, the menu bar's item passing too quickly: the menu's name
+    // is said first.
     for (QMenu *menu : {game1, options1, players1, help1})
         menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+    auto justClosed = std::make_shared<bool>(false);
+    for (QMenu *menu : {game1, options1, help1}) {
+        connect(menu, &QMenu::aboutToHide, this, [justClosed] {
+            *justClosed = true;
+            QTimer::singleShot(0, [justClosed] { *justClosed = false; });
+        });
+        connect(menu, &QMenu::aboutToShow, this, [this, justClosed, menu] {
+            if (*justClosed)
+                DrawGrid1->say(menu->accessibleName());
+        });
+    }
     // F10 opens the menu bar on its first menu, as on the common Linux desktops.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, bar, [bar, game1] { bar->setActiveAction(game1->menuAction()); });
