@@ -6,6 +6,7 @@
 // reported on stderr in the probe's format.
 
 #include "bench/probe.h"
+#include "bench/quiethost.h"
 #include "game/game.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/resources.h"
@@ -23,18 +24,6 @@
 #include <vector>
 
 namespace {
-
-class QuietHost : public game::GameHost {
-public:
-    void statusChanged() override {}
-    void repaintBoard() override {}
-    void play(game::Sound) override {}
-    void showGameOver(qint32, Next next) override { next(); }
-    void countStatistics(const game::FinishedGame &) override {}
-    void qualify(const game::FinishedGame &, Next next) override { next(); }
-    void askPlayerNames(game::PlayerNames &, Next next) override { next(); }
-    void showResults(const game::Ranking &, Next next) override { next(); }
-};
 
 // Draws already decoded pictures, one per cell.
 class DecodedGrid : public QWidget {
@@ -69,7 +58,7 @@ int main(int argc, char **argv) {
     ui::initResources();
     const int iterations = bench::envMs("ZAPOMNIK_BENCH_ITERATIONS", 3000);
 
-    QuietHost host;
+    bench::QuietHost host;
     game::ClockSeededRandom random;
     game::Game game(host, random);
     game.New1Click();

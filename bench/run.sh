@@ -22,3 +22,5 @@ BENCH_SOUND_PACKAGES=$(bench/packages.sh libpulse0) build-bench/bench/zapomnik-b
 echo
 echo "The start-up picture's formats (its bytes, decoded bytes, time to a pixmap ready to paint):"
 QT_QPA_PLATFORM=offscreen build-bench/bench/bench-splash-formats
+echo; echo "An arrow key to the board's accessibility events, under a session bus with the accessibility bus:"
+dbus-run-session -- sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null && build-bench/bench/bench-keyspeech 400' || echo '(not measured: it needs at-spi2-core)'

@@ -309,8 +309,23 @@ def scenario_cards(s):
     s.wait_for('the first card framed and focused before any key', lambda: s.board.getChildAtIndex(0).getState()
                .contains(pyatspi.STATE_FOCUSED) and (pyatspi.ROLE_LIST_ITEM, cell_name(1, 1, 'рубашкой вверх'))
                in s.heard.focus_since(0))
-    face1 = open_framed(s, 1, 1)
+    # The help names only the mouse: the keys come with the first framed card, once.
+    hint = 'Стрелки - выбор карты, Пробел - открыть, Backspace - закрыть, F4 - счёт'
+    first = s.board.getChildAtIndex(0)
+    check(first.description == hint and s.board.description.endswith(hint),
+          f'the first card is described {first.description!r}, the board {s.board.description!r}')
+    # Backspace that turns nothing back says why.
+    for why in ('Нет открытых карт', None):
+        if why is None:
+            face1 = open_framed(s, 1, 1)
+            why = 'Открыта одна карта, откройте вторую'
+        mark = s.heard.mark()
+        s.key('BackSpace')
+        s.wait_for(f'{why!r} on Backspace', lambda: why in s.heard.announcements_since(mark))
+    print('ok - the keys are told with the first card; Backspace says why it turned nothing back')
     move_frame(s, 'Right', 2, 1)
+    check(not s.board.getChildAtIndex(1).description and not s.board.getChildAtIndex(0).description,
+          'the keys are still told after the first arrow')
     face2 = open_framed(s, 2, 1)
     state = 'убрана' if face1 == face2 else 'рубашкой вверх'
     # The first card is not framed: a reader that keeps names must hear of it too.
@@ -432,6 +447,14 @@ def scenario_between_menus(s):
     s.wait_for('the next menu', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Звук'])
     s.key('Right')
     s.wait_for('the menu after it', lambda: [n for r, n in s.heard.focus_since(mark) if n == 'Помощь'])
+    # Each menu is named by its popup, which a reader says before the first item.
+    for item, menu in (('Звук', 'Опции'), ('Помощь', 'Помощь')):
+        sources = [src for kind, role, name, on, src in s.heard.since(mark)
+                   if kind == 'object:state-changed:focused' and on and name == item and role != pyatspi.ROLE_MENU]
+        check(sources and sources[-1].parent.name == menu,
+              f'the item {item!r} lies in {sources[-1].parent if sources else None}, not in the menu {menu!r}')
+    said = s.heard.announcements_since(mark)
+    check('Опции' in said and 'Помощь' in said, f'moving between the menus says {said}')
     s.settle()  # what those keys told of the board has come in by now
     board = on_board(s.heard.focus_since(mark))
     check(not board, f'moving between the menus gave the focus to the board: {board}\n'
@@ -457,6 +480,14 @@ def scenario_statistics_and_table(s):
           f'the statistics fields are named {names}')
     fields, asked = texts_answer(s, stats, 'the statistics window')
     print(f'ok - the statistics window\'s {fields} texts answer all {asked} requests for pieces at once')
+    check(all(o.getState().contains(pyatspi.STATE_READ_ONLY) for o in spins), 'the statistics can be edited')
+    # The reset (Alt+С) and Yes: the figures change in place, and the reset is said.
+    for title, said in (('Статистика', 'Статистика сброшена'),):
+        mark = s.heard.mark()
+        s.key('alt+Cyrillic_es')
+        s.wait_for('the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
+        s.key('Return')
+        s.wait_for(f'{said!r}', lambda: said in s.heard.announcements_since(mark))
     s.key('Escape')
     s.wait_for('the statistics window to close', lambda: not s.dialog('Статистика'))
 
@@ -471,15 +502,24 @@ def scenario_statistics_and_table(s):
     check(rows == expected, f'the best players list reads {rows}')
     loose = [o.name for o in s.find_all(table, pyatspi.ROLE_LABEL) if re.match(r'^\d\) ', o.name)]
     check(not loose, f'the best players rows are also loose labels: {loose}')
+    # The heading with the champion's wise words is one loose text, read whole however short the words.
+    headings = {o.name for o in s.find_all(table, pyatspi.ROLE_LABEL)
+                if o.name.startswith('Мудрые слова ') and not o.getRelationSet()}
+    check(len(headings) == 1 and next(iter(headings)).partition(': ')[2], f'the wise words are read as {headings}')
     s.wait_for('the focus on OK', lambda: s.find(table, pyatspi.ROLE_PUSH_BUTTON, 'OK').getState().contains(
         pyatspi.STATE_FOCUSED))
     for row in expected[:2]:
         mark = s.heard.mark()
         s.key('Tab')
         s.wait_for(f'the focus on the row {row!r}', lambda: (pyatspi.ROLE_LIST_ITEM, row) in s.heard.focus_since(mark))
+    mark = s.heard.mark()
+    s.key('alt+Cyrillic_es')
+    s.wait_for('the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
+    s.key('Return')
+    s.wait_for('the reset to be said', lambda: 'Таблица лучших игроков сброшена' in s.heard.announcements_since(mark))
     s.key('Escape')
     s.wait_for('the best players window to close', lambda: not s.dialog('Лучшие игроки'))
-    print('ok - F10 opens the menu; statistics numbers and the best players rows are named')
+    print('ok - F10 opens the menu; statistics numbers (read-only) and the best players rows are named; resets are said')
 
 
 def scenario_help(s):
@@ -520,22 +560,28 @@ def scenario_help(s):
 
 
 def scenario_about(s):
-    """The about window says its name, version, author and address as it opens; the address is a link."""
+    """The about window's name, version and address are read with its author's line as it opens, by texts a
+    reader reads with a window, and not said once more; the address is a link."""
     menu_path(s, 'F10', [('Помощь', 'Right'), ('О программе...', 'Down')])
     mark = s.heard.mark()
     s.key('Return')
     about = s.wait_for('the about window', lambda: s.dialog('О программе Zapomnik'))
-    said = s.wait_for('the about window\'s texts to be said', lambda: [
-        a for a in s.heard.announcements_since(mark) if a.startswith('Zapomnik. версия ')])[-1]
     link = s.find(about, pyatspi.ROLE_LINK)
-    check(link and link.name and link.name in said and 'Автор: ' in said and 'E-mail: ' in said,
-          f'the about window says {said!r}; its link is {link.name if link else None!r}')
+    # What a reader reads as a window opens: its loose texts of three words or more.
+    loose = [o.name for o in s.find_all(about, pyatspi.ROLE_LABEL)
+             if s.showing(o) and not o.getRelationSet() and len(o.name.split()) >= 3]
+    said = ' '.join(loose)
+    check(link and link.name and link.name in said and 'версия ' in said and 'Автор: ' in said and 'E-mail: ' in said
+          and all(said.count(part) == 1 for part in ('версия ', 'Автор: ', link.name)),
+          f'the about window reads {loose}; its link is {link.name if link else None!r}')
     mark = s.heard.mark()
     s.key('Tab')
     s.wait_for('the focus on the link', lambda: (pyatspi.ROLE_LINK, link.name) in s.heard.focus_since(mark))
+    told = [a for a in s.heard.announcements_since(0) if 'версия ' in a]
+    check(not told, f'the about window is also said as news: {told}')
     s.key('Escape')
     s.wait_for('the about window to close', lambda: not s.dialog('О программе Zapomnik'))
-    print(f'ok - the about window says {said!r}; its address is a link')
+    print(f'ok - the about window reads {loose}; its address is a link')
 
 
 def choose_two_players(s):
@@ -631,6 +677,8 @@ def scenario_game_to_the_end(s):
     prefix = cell_name(p.frame[0] + 1, p.frame[1] + 1, 'открыта: ')
     last = [a for a in s.heard.announcements_since(mark_last) if a.startswith(prefix)]
     check(last, f'the last card was not said; heard {s.heard.announcements_since(mark_last)}')
+    # The last pair leaves the board after the results: said before them, and not again after.
+    check(last[-1].endswith('Последняя пара убрана с доски'), f'the last pair\'s leaving is not said: {last[-1]!r}')
     # Readers read a window's loose texts as it opens: the heading, then the ranking.
     rows = [o.name for o in s.find_all(results, pyatspi.ROLE_LIST_ITEM)][:2]
     loose = [o.name for o in s.find_all(results, pyatspi.ROLE_LABEL) if s.showing(o) and not o.getRelationSet()]
@@ -649,6 +697,15 @@ def scenario_game_to_the_end(s):
                                                        if r == pyatspi.ROLE_LIST])
     s.key('Escape')
     s.wait_for('the results window to close', lambda: not s.dialog('Конец игры'))
+    gone_again = s.heard.mark()
+    # F4 afterwards tells the game is over, not whose turn it was.
+    mark = s.heard.mark()
+    s.key('F4')
+    final = s.wait_for('the final state on F4', lambda: [
+        a for a in s.heard.announcements_since(mark) if a.startswith('Игра окончена. ')])[-1]
+    check('Ходит' not in final and final.endswith('Новая игра - F2'), f'F4 after the game says {final!r}')
+    again = [a for a in s.heard.announcements_since(gone_again) if 'убрана' in a]
+    check(not again, f'the last pair was told gone again after the results: {again}')
     print(f'ok - the last card is said ({last[-1]}), then the results: {said[-1]}; the first Down gives the winner')
 
 

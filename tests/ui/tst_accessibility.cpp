@@ -69,6 +69,9 @@ private slots:
     void confirmationBoxAsThePlayerHasIt_data();
     void confirmationBoxAsThePlayerHasIt();
     void resultsAreSaidWinnerFirst();
+    void statisticsAreReadOnlyAsTheyLook();
+    void wiseWordsAreReadWithTheirHeading_data();
+    void wiseWordsAreReadWithTheirHeading();
     void firstArrowInTheResultsGoesToTheWinner_data();
     void firstArrowInTheResultsGoesToTheWinner();
 
@@ -494,6 +497,57 @@ void AccessibilityTest::firstArrowInTheResultsGoesToTheWinner() {
     QTest::keyClick(view, Qt::Key_Down);
     QCOMPARE(view->currentRow(), 1);
     results->hide();
+}
+
+// The totals cannot be changed by the keys or by a reader, and look as the number fields they were.
+void AccessibilityTest::statisticsAreReadOnlyAsTheyLook() {
+    QWidget *stats = program->Records->statForm();
+    ui::buildContentsNow(stats);
+    for (const char *name : {"neGames", "neSeconds", "neShots", "neScore"}) {
+        auto *field = stats->findChild<QSpinBox *>(name);
+        QVERIFY2(field, name);
+        field->setValue(7);
+        QSpinBox writable;
+        writable.setRange(field->minimum(), field->maximum());
+        writable.setValue(7);
+        writable.setFont(field->font());
+        writable.resize(field->size());
+        QCOMPARE(field->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 writable.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QTest::keyClick(field, Qt::Key_Up);
+        QTest::keyClick(field, Qt::Key_PageDown);
+        QTest::keyClicks(field, "5");
+        QCOMPARE(field->value(), 7);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(iface->state().readOnly);
+        QVERIFY(!iface->state().editable);
+        iface->valueInterface()->setCurrentValue(9);
+        QCOMPARE(field->value(), 7);
+    }
+}
+
+void AccessibilityTest::wiseWordsAreReadWithTheirHeading_data() {
+    QTest::addColumn<QString>("words");
+    QTest::newRow("one word") << "Ура";
+    QTest::newRow("a sentence") << "Кто ищет, тот всегда найдёт";
+    QTest::newRow("none") << "";
+}
+
+// Readers read only loose texts of three words or more as a window opens, and each text once: both lines
+// say the heading with the champion's words whole.
+void AccessibilityTest::wiseWordsAreReadWithTheirHeading() {
+    QFETCH(QString, words);
+    program->MainForm->settings().topNames[0] = QStringLiteral("Аня");
+    program->MainForm->settings().wiseWords = words;
+    ui::TBPForm *table = program->Records->bpForm();
+    table->FormActivate();
+    auto *heading = table->findChild<QLabel *>("wowUpper");
+    auto *line = table->findChild<QLabel *>("wowLower");
+    QCOMPARE(heading->text(), QStringLiteral("Мудрые слова Аня:"));
+    QCOMPARE(line->text(), words);
+    QCOMPARE(accessibleName(heading),
+             (QStringLiteral("Мудрые слова Аня:") + (words.isEmpty() ? "" : " " + words)));
+    QCOMPARE(accessibleName(line), accessibleName(heading));
 }
 
 QTEST_MAIN(AccessibilityTest)

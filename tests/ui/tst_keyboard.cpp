@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/gamefixture.h"
 #include "support/program.h"
 #include "ui/app/startup.h"
 #include "ui/widgets/drawgrid.h"
@@ -6,12 +7,17 @@
 #include "ui/widgets/resources.h"
 #include "ui/windows/bpform.h"
 #include "ui/windows/mainform.h"
+#include "ui/windows/qhelpform.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QtTest>
 
 using game::Game;
@@ -28,9 +34,17 @@ private slots:
     void keysEmitTheMouseReleaseAtTheCellCentre();
     void boardHasFocusAndMenuKeysStillWork();
     void frameDrawnOnlyWhenShownAndNotPaused();
+    void mouseOnlyGameShowsOnlyThePictures_data();
+    void mouseOnlyGameShowsOnlyThePictures();
     void accessibleCells();
     void statusAndPlayerPanelAreReadable();
     void focusedButtonStandsOut();
+    void keysAreToldOnceAtTheFirstFocus();
+    void menuLettersUnderlinedWhileAltIsHeld();
+    void statusKeyTellsTheFinalState_data();
+    void statusKeyTellsTheFinalState();
+    void buttonBandOnlyForTheKeyboard();
+    void helpTabsAndTableRowsShowTheFocus();
 
 private:
     // Cells 2k and 2k+1 (0 and 1, 2 and 3 ... in column order) hold the same face.
@@ -41,6 +55,14 @@ private:
     }
     void press(const QString &sequence);
     DrawGrid *board() { return program->MainForm->board(); }
+    static int bandPixels(QWidget *b) {
+        const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == ui::FocusStyle::bandColour();
+        return n;
+    }
     QImage cellImage(const QImage &board, int col, int row) {
         return board.copy(col * 54, row * 54, 54, 54).convertToFormat(QImage::Format_RGB32);
     }
@@ -158,10 +180,10 @@ void KeyboardTest::boardHasFocusAndMenuKeysStillWork() {
 
 void KeyboardTest::frameDrawnOnlyWhenShownAndNotPaused() {
     const QImage back = QImage(ui::cardResourcePath("DECK1")).convertToFormat(QImage::Format_RGB32);
-    // From the start the frame lies on the first card, and on no other.
-    QVERIFY(board()->frameDrawn());
-    QVERIFY(cellImage(board()->grab().toImage(), 0, 0) != back);
-    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back);
+    // The board has the focus from the start, but shows no frame until a key is used on it.
+    QVERIFY(board()->hasFocus());
+    QVERIFY(!board()->frameDrawn());
+    QCOMPARE(cellImage(board()->grab().toImage(), 0, 0), back);
     press("D R R");
     QVERIFY(board()->frameDrawn());
     QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
@@ -179,6 +201,58 @@ void KeyboardTest::frameDrawnOnlyWhenShownAndNotPaused() {
     board()->setFocus(Qt::TabFocusReason);
     QVERIFY(board()->frameDrawn());
     QVERIFY(cellImage(board()->grab().toImage(), 2, 1) != back);
+    // A mouse press hides it again, a new game keeps it hidden, the next key brings it back.
+    QTest::mouseClick(board(), Qt::RightButton, {}, QPoint(400, 200));
+    QVERIFY(!board()->frameDrawn());
+    QCOMPARE(cellImage(board()->grab().toImage(), 2, 1), back);
+    program->MainForm->findChild<QAction *>("New1")->trigger();
+    QVERIFY(!board()->frameDrawn());
+    press("L R");
+    QVERIFY(board()->frameDrawn());
+    program->MainForm->findChild<QAction *>("New1")->trigger();
+    QVERIFY(board()->frameDrawn());
+    // The framed card is told to readers whether or not the frame is drawn.
+    QTest::mouseClick(board(), Qt::RightButton, {}, QPoint(400, 200));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(board());
+    QCOMPARE(iface->focusChild(), iface->child(DrawGrid::accessibleIndex(2, 1)));
+}
+
+void KeyboardTest::mouseOnlyGameShowsOnlyThePictures_data() {
+    QTest::addColumn<QList<QPoint>>("clicks"); // a left click on the cell (col, row), (-1, -1) a right one
+    QTest::newRow("first card") << QList<QPoint>{{0, 0}};
+    QTest::newRow("a pair taken off") << QList<QPoint>{{0, 0}, {0, 1}, {-1, -1}};
+    QTest::newRow("a miss turned back") << QList<QPoint>{{0, 0}, {2, 4}, {-1, -1}, {9, 4}};
+    QTest::newRow("two open") << QList<QPoint>{{1, 0}, {2, 0}};
+}
+
+// The player who never touches the keyboard sees every cell exactly as its picture, whatever the game did.
+void KeyboardTest::mouseOnlyGameShowsOnlyThePictures() {
+    QFETCH(QList<QPoint>, clicks);
+    const auto picture = [](const QString &name) {
+        return QImage(ui::cardResourcePath(name)).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto everyCellIsItsPicture = [&] {
+        const QImage shown = board()->grab().toImage();
+        for (int c = 0; c < Game::Columns; ++c)
+            for (int r = 0; r < Game::Rows; ++r)
+                if (cellImage(shown, c, r) != picture(board()->cellPictureName(c, r)))
+                    return false;
+        return true;
+    };
+    QVERIFY(everyCellIsItsPicture());
+    for (const QPoint &cell : clicks) {
+        if (cell.x() < 0)
+            QTest::mouseClick(board(), Qt::RightButton, {}, QPoint(300, 100));
+        else
+            QTest::mouseClick(board(), Qt::LeftButton, {}, QPoint(cell.x() * 54 + 27, cell.y() * 54 + 27));
+        QVERIFY(everyCellIsItsPicture());
+    }
+    program->MainForm->findChild<QAction *>("New1")->trigger();
+    QVERIFY(everyCellIsItsPicture());
+    // One arrow later the frame is there.
+    press("R");
+    QVERIFY(board()->frameDrawn());
+    QVERIFY(!everyCellIsItsPicture());
 }
 
 void KeyboardTest::accessibleCells() {
@@ -240,18 +314,13 @@ void KeyboardTest::focusedButtonStandsOut() {
     QVERIFY(QTest::qWaitForWindowActive(table));
     const QList<QPushButton *> buttons = table->findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 2);
-    const auto banded = [](QPushButton *b) {
-        const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += img.pixelColor(x, y) == ui::FocusStyle::bandColour();
-        return n;
-    };
     for (QPushButton *focused : buttons) {
         focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(table, Qt::Key_Tab);
+        QTest::keyClick(table, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), focused);
         for (QPushButton *b : buttons) {
-            const int n = banded(b);
+            const int n = bandPixels(b);
             // The band goes right round the button, two pixels wide.
             if (b == focused)
                 QVERIFY2(n >= 2 * (b->width() + b->height()), qPrintable(b->objectName()));
@@ -259,6 +328,153 @@ void KeyboardTest::focusedButtonStandsOut() {
                 QCOMPARE(n, 0);
         }
     }
+}
+
+void KeyboardTest::keysAreToldOnceAtTheFirstFocus() {
+    const QString hint =
+        QStringLiteral("Стрелки - выбор карты, Пробел - открыть, Backspace - закрыть, F4 - счёт");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(board());
+    // The board took the focus as the window opened: its framed card carries the keys, the other cards not.
+    QCOMPARE(iface->child(0)->text(QAccessible::Description), hint);
+    QCOMPARE(iface->child(1)->text(QAccessible::Description), QString());
+    QCOMPARE(iface->text(QAccessible::Description),
+             QStringLiteral("Карта 1, ряд 1: рубашкой вверх. ") + hint);
+    // Once the player has moved the frame the keys are known: not said again, nor at the next focus.
+    press("R");
+    QCOMPARE(iface->child(1)->text(QAccessible::Description), QString());
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("Карта 2, ряд 1: рубашкой вверх"));
+    board()->clearFocus();
+    board()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(iface->child(1)->text(QAccessible::Description), QString());
+}
+
+// The menu bar looks as without access keys, until Alt is held; Alt and the letter open the menu.
+void KeyboardTest::menuLettersUnderlinedWhileAltIsHeld() {
+    QMenuBar *bar = program->MainForm->menuBar();
+    const QImage plain = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTest::keyPress(board(), Qt::Key_Alt);
+    const QImage held = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(held != plain);
+    QTest::keyRelease(board(), Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+    // The same bar drawn from captions without access keys.
+    QMenuBar same;
+    same.setFont(bar->font());
+    for (QAction *a : bar->actions())
+        same.addMenu(QString(a->text()).remove('&'));
+    same.resize(bar->size());
+    QCOMPARE(same.grab().toImage().convertToFormat(QImage::Format_RGB32), plain);
+    for (const char *menu : {"Game1", "Options1", "Help1"}) {
+        auto *m = program->MainForm->findChild<QMenu *>(menu);
+        QVERIFY(m);
+        const QChar letter = m->title().at(1).toUpper();
+        QTest::sendKeyEvent(QTest::Click, board(), Qt::Key(letter.unicode()), QString(letter),
+                            Qt::AltModifier);
+        QTRY_VERIFY(m->isVisible());
+        m->close();
+        QTRY_VERIFY(!m->isVisible());
+    }
+}
+
+void KeyboardTest::statusKeyTellsTheFinalState_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("pairs"); // found before F4
+    QTest::addColumn<QString>("said");
+    QTest::newRow("single, playing") << 1 << 3 << "Секунды: 0. Всего ходов: 3. Очки: 0. Найдено: 3/25";
+    QTest::newRow("single, finished") << 1 << 25
+                                      << "Игра окончена. Секунды: 0. Всего ходов: 25. Очки: "
+                                         "10000000. Найдено: 25/25. Новая игра - F2";
+    QTest::newRow("two, playing") << 2 << 3 << "Аня: 3. Боря: 0. Ходит Аня";
+    QTest::newRow("two, finished") << 2 << 25 << "Игра окончена. Аня: 25. Боря: 0. Новая игра - F2";
+}
+
+// F4 after the last pair says the game is over and its result, in Russian, and no player on turn.
+void KeyboardTest::statusKeyTellsTheFinalState() {
+    QFETCH(int, players);
+    QFETCH(int, pairs);
+    QFETCH(QString, said);
+    GameFixture f(players);
+    DrawGrid grid(f.game);
+    f.findPairs(0, pairs);
+    QCOMPARE(grid.statusSummary(), said);
+}
+
+// A dialog opened with the mouse shows no band until the keyboard is used in it; one opened by a key
+// shows it at once; a mouse press hides it again.
+void KeyboardTest::buttonBandOnlyForTheKeyboard() {
+    records::Settings settings;
+    ui::TBPForm table(settings);
+    auto *ok = table.findChild<QPushButton *>("BitBtn1");
+    QVERIFY(ok);
+    const auto openAfter = [&](bool key) {
+        table.hide();
+        if (key)
+            QTest::keyClick(board(), Qt::Key_F4);
+        else
+            QTest::mouseClick(board(), Qt::RightButton, {}, QPoint(10, 10));
+        table.show();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
+        QApplication::setActiveWindow(&table);
+        ok->setFocus();
+        QTRY_VERIFY(ok->hasFocus());
+    };
+    openAfter(false);
+    QCOMPARE(bandPixels(ok), 0);
+    QTest::keyClick(&table, Qt::Key_Tab);
+    QTest::keyClick(&table, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QVERIFY(bandPixels(ok) > 0);
+    QTest::mouseClick(&table, Qt::LeftButton, {}, QPoint(150, 20));
+    QCOMPARE(bandPixels(ok), 0);
+    // Shown again with the mouse: hidden, though the keyboard was used at the last showing.
+    QTest::keyClick(&table, Qt::Key_Tab);
+    QTest::keyClick(&table, Qt::Key_Backtab);
+    openAfter(false);
+    QCOMPARE(bandPixels(ok), 0);
+    openAfter(true);
+    QVERIFY(bandPixels(ok) > 0);
+}
+
+// Tab from OK reaches the help's tabs and the table's rows; each shows the band where the focus is.
+void KeyboardTest::helpTabsAndTableRowsShowTheFocus() {
+    ui::TQHelpForm help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    auto *tabs = help.findChild<QTabBar *>();
+    QVERIFY(tabs);
+    QCOMPARE(bandPixels(tabs), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(tabs->hasFocus());
+    QVERIFY2(bandPixels(tabs) >= 2 * tabs->tabRect(tabs->currentIndex()).width(),
+             qPrintable(QString::number(bandPixels(tabs))));
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QVERIFY(bandPixels(tabs) > 0);
+    // The texts are named by their pages' headings.
+    QAccessibleInterface *memo = QAccessible::queryAccessibleInterface(help.findChild<QTextEdit *>("Memo3"));
+    QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Правила игры Zapomnik."));
+    help.hide();
+
+    records::Settings settings;
+    ui::TBPForm table(settings);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowActive(&table));
+    QWidget *places = table.findChild<QWidget *>("Places");
+    QVERIFY(places);
+    QCOMPARE(bandPixels(places), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLabel *first = table.findChild<QLabel *>("o1");
+    QTRY_VERIFY(first->hasFocus());
+    // Round the whole row, from the place to the score.
+    const QImage shown = places->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = first->y() - 3;
+    int across = 0;
+    for (int x = 0; x < shown.width(); ++x)
+        across += shown.pixelColor(x, y) == ui::FocusStyle::bandColour();
+    QVERIFY2(across > 300, qPrintable(QString::number(across)));
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTRY_VERIFY(table.findChild<QLabel *>("o2")->hasFocus());
+    const QImage next = places->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(next.pixelColor(100, y) != ui::FocusStyle::bandColour());
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -157,10 +157,17 @@ void MainFormTest::menu() {
 }
 
 void MainFormTest::startingState() {
+    // The captions as shown, each with the letter Alt opens it by.
     QStringList menus;
-    for (QAction *a : program->MainForm->menuBar()->actions())
-        menus << a->text();
+    QList<QKeySequence> keys;
+    for (QAction *a : program->MainForm->menuBar()->actions()) {
+        menus << QString(a->text()).remove('&');
+        keys << QKeySequence::mnemonic(a->text());
+    }
     QCOMPARE(menus, (QStringList{"Игра", "Опции", "Помощь"}));
+    QCOMPARE(keys, (QList<QKeySequence>{QKeySequence(Qt::ALT | Qt::Key(0x418)),
+                                        QKeySequence(Qt::ALT | Qt::Key(0x41e)),
+                                        QKeySequence(Qt::ALT | Qt::Key(0x41f))}));
     QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
     QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 0"));
     QCOMPARE(labelText("ScoreLabel"), QStringLiteral("Очки: 0"));

@@ -93,11 +93,13 @@ NEW_WINDOW = (r"get_toplevel\(", r"wl_keyboard@\d+\.enter\(")
 WINDOW_GONE = (r"xdg_toplevel@\d+\.destroy\(", r"wl_keyboard@\d+\.enter\(")
 
 
-# The focused board shows the frame on the first cell from the start, before any key: its top-left
-# corner is the board's.
+# The focused board shows its frame once a board key is used: Right and back to the first cell, whose
+# top-left corner is the board's.
 subprocess.run(["xdotool", "mousemove", "1399", "1099"], check=True)  # off the compositor's screen
 origin = None
-for _ in range(50):
+for attempt in range(50):
+    if attempt % 10 == 0:  # the keys reach the program once its window has the keyboard
+        key("Right", "Left")
     img = shot()
     w, h, _ = img
     hits = [(x, y) for y in range(0, h, 2) for x in range(0, w, 2) if is_frame(pixel(img, x, y))]
@@ -106,7 +108,7 @@ for _ in range(50):
         break
     time.sleep(0.2)
 if not origin:
-    sys.exit("no keyboard frame on the focused board before any key")
+    sys.exit("no keyboard frame on the focused board after an arrow key")
 X0, Y0 = origin
 say("board at", origin)
 shot("start.png")

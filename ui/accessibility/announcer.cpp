@@ -49,6 +49,13 @@ Announcer::Announcer(QWidget *parent) : QObject(parent) {
         n = new Notice(area);
 }
 
+void Announcer::sayIn(QWidget *window, const QString &text) {
+    auto *announcer = window->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        announcer = new Announcer(window);
+    announcer->say(text);
+}
+
 void Announcer::say(const QString &text) {
     if (text.isEmpty() || !QAccessible::isActive())
         return;

@@ -34,6 +34,8 @@ public:
     explicit Announcer(QWidget *parent);
 
     void say(const QString &text);
+    // Says `text` through the announcer of `window`, which is made at the first use.
+    static void sayIn(QWidget *window, const QString &text);
 
 private:
     std::array<Notice *, 8> notices_{};

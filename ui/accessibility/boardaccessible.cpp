@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessibility/boardaccessible.h"
 
+#include "ui/accessibility/fieldaccessible.h"
 #include "ui/widgets/drawgrid.h"
 
 #include <algorithm>
@@ -14,10 +15,48 @@ namespace ui {
 
 namespace {
 
-// One cell of the board: it has no widget of its own, so it asks the board for everything.
-class CellAccessible : public QAccessibleInterface {
+// One cell of the board: it has no widget of its own, so it asks the board for everything. Its name is
+// also its text: readers refresh a braille line from a text change of the focused item, where they pass
+// over a list item's change of name.
+class CellAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
 public:
     CellAccessible(DrawGrid *board, int index) : board_(board), index_(index) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this) : nullptr;
+    }
+
+    // QAccessibleTextInterface: the name, read only, with the caret at its start.
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        const QString name = text(QAccessible::Name);
+        startOffset = qBound(0, startOffset, int(name.size()));
+        endOffset = endOffset < 0 ? int(name.size()) : qBound(startOffset, endOffset, int(name.size()));
+        return name.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text(QAccessible::Name).size()); }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint &) const override { return 0; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType b, int *s, int *e) const override {
+        return piece(offset, b, PieceAt::Before, s, e);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType b, int *s, int *e) const override {
+        return piece(offset, b, PieceAt::After, s, e);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType b, int *s, int *e) const override {
+        return piece(offset, b, PieceAt::At, s, e);
+    }
 
     bool isValid() const override { return !board_.isNull(); }
     QObject *object() const override { return nullptr; }
@@ -32,10 +71,14 @@ public:
     QAccessibleInterface *focusChild() const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
-        if (!board_ || t != QAccessible::Name)
+        if (!board_)
             return {};
         const game::Cell c = DrawGrid::accessibleCell(index_);
-        return board_->cellDescription(c.col, c.row);
+        if (t == QAccessible::Name)
+            return board_->cellDescription(c.col, c.row);
+        if (t == QAccessible::Description && board_->frameCell() == c)
+            return board_->keyHint();
+        return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -61,6 +104,14 @@ public:
     }
 
 private:
+    QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where, int *startOffset,
+                  int *endOffset) const {
+        const TextPiece p = textPiece(text(QAccessible::Name), offset, 0, boundary, where);
+        *startOffset = p.start;
+        *endOffset = p.end;
+        return p.text;
+    }
+
     QPointer<DrawGrid> board_;
     int index_;
 };
@@ -168,7 +219,8 @@ QString BoardAccessible::text(QAccessible::Text t) const {
     // The board's own description is the framed cell, so a reader that only follows the widget hears it.
     if (t == QAccessible::Description && board()->frameShown()) {
         const game::Cell c = board()->frameCell();
-        return board()->cellDescription(c.col, c.row);
+        const QString hint = board()->keyHint();
+        return board()->cellDescription(c.col, c.row) + (hint.isEmpty() ? QString() : ". " + hint);
     }
     return QAccessibleWidget::text(t);
 }

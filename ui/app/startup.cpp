@@ -130,7 +130,7 @@ void Program::play(game::Sound sound) {
 void Program::showGameOver(qint32 score, Next next) {
     const QString message = QStringLiteral("Конец игры!\nОчки: ") + QString::number(score);
     // The last card turned is told before the box takes the reader's attention.
-    MainForm->board()->reportChanges();
+    MainForm->board()->reportChanges(DrawGrid::Focus::Leaves);
     inform(MainForm, message, std::move(next));
 }
 
@@ -148,7 +148,7 @@ void Program::askPlayerNames(game::PlayerNames &names, Next next) {
 }
 
 void Program::showResults(const game::Ranking &ranking, Next next) {
-    MainForm->board()->reportChanges();
+    MainForm->board()->reportChanges(DrawGrid::Focus::Leaves);
     MultiEndForm->setResults(ranking);
     openModal(MultiEndForm, [next = std::move(next)](int) { next(); });
 }

@@ -22,6 +22,15 @@ namespace {
 const QString GivenUp = QStringLiteral("Все карты открыты, игра остановлена. Новая игра - F2");
 // The pause says how to go on, as its panel does.
 const QString PausedText = QStringLiteral("Пауза - Нажмите F3");
+// Nothing to turn back yet: the cards go back only in pairs.
+const QString OneCardOpen = QStringLiteral("Открыта одна карта, откройте вторую");
+const QString NoCardOpen = QStringLiteral("Нет открытых карт");
+const QString GameOver = QStringLiteral("Игра окончена");
+const QString LeftTheBoard = QStringLiteral("убрана");
+const QString LastPairGone = QStringLiteral("Последняя пара убрана с доски");
+// Said once, with the first card the board's focus lands on: the help names only the mouse.
+const QString KeyHint =
+    QStringLiteral("Стрелки - выбор карты, Пробел - открыть, Backspace - закрыть, F4 - счёт");
 
 static_assert(facelist::Count == game::Game::FaceCount, "one name per card face");
 
@@ -76,13 +85,21 @@ QString DrawGrid::faceName(int face) {
     return QString::fromUtf8(facelist::Faces[face - 1].russian);
 }
 
+QString DrawGrid::keyHint() const {
+    return hintShown_ && hasFocus() ? KeyHint : QString();
+}
+
+QString DrawGrid::placeText(int col, int row) {
+    return QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
+}
+
 QString DrawGrid::cellDescription(int col, int row) const {
-    const QString where = QStringLiteral("Карта %1, ряд %2: ").arg(col + 1).arg(row + 1);
+    const QString where = placeText(col, row);
     // Asked through what the cell shows, so a paused board gives nothing away.
     const game::CellView shown = game_.cellView(col, row);
     switch (shown.shows) {
     case game::CellShows::Empty:
-        return where + QStringLiteral("убрана");
+        return where + LeftTheBoard;
     case game::CellShows::Face:
         return where + QStringLiteral("открыта: ") + faceName(shown.face);
     case game::CellShows::Back:
@@ -129,6 +146,15 @@ void DrawGrid::paintEvent(QPaintEvent *) {
         painter.setPen(QPen(Qt::black, 1));
         painter.drawRect(cell.adjusted(4, 4, -5, -5));
     }
+}
+
+bool DrawGrid::frameDrawn() const {
+    return frameShown() && FocusStyle::cuesShown(this) && !game_.Paused;
+}
+
+void DrawGrid::mousePressEvent(QMouseEvent *event) {
+    FocusStyle::showCues(this, false); // a mouse player does not see the keyboard's frame
+    QWidget::mousePressEvent(event);
 }
 
 void DrawGrid::mouseReleaseEvent(QMouseEvent *event) {
@@ -183,6 +209,8 @@ void DrawGrid::keyPressEvent(QKeyEvent *event) {
         QWidget::keyPressEvent(event);
         return;
     }
+    if (event->key() != Qt::Key_F4)
+        FocusStyle::showCues(this, true);
     event->accept();
 }
 
@@ -192,25 +220,41 @@ void DrawGrid::moveFrame(int dCol, int dRow) {
         return;
     frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
     frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
+    hintShown_ = false; // the player has found the keys
     update();
     notifyFramedCell(QAccessible::Focus);
 }
 
 void DrawGrid::focusInEvent(QFocusEvent *event) {
     QWidget::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+        FocusStyle::showCues(this, true);
     update(); // the frame appears
+    if (!hintGiven_) {
+        hintGiven_ = true;
+        hintShown_ = true;
+    }
     // A reader hears the framed card as the board gets the focus, not only at the first arrow.
     notifyFramedCell(QAccessible::Focus);
 }
 
 void DrawGrid::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
+    hintShown_ = false;
     update(); // the frame goes with the focus
 }
 
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
+    // A key that changes nothing says why, where a click would just do nothing.
+    QString why;
+    if (game_.Paused)
+        why = PausedText;
+    else if (button == game::MouseButton::Right && game_.CanOpen)
+        why = game_.AwaitFirst ? NoCardOpen : OneCardOpen;
     const int half = CellSize / 2;
     emit mouseUp(button, frame_.col * CellSize + half, frame_.row * CellSize + half);
+    say(why);
 }
 
 void DrawGrid::notifyFramedCell(QAccessible::Event type) {
@@ -221,7 +265,7 @@ void DrawGrid::notifyFramedCell(QAccessible::Event type) {
     QAccessible::updateAccessibility(&event);
 }
 
-void DrawGrid::reportChanges() {
+void DrawGrid::reportChanges(Focus focus) {
     if (!QAccessible::isActive()) {
         lastToldCells_.fill(QString()); // nobody listens; start afresh when someone does
         return;
@@ -240,15 +284,34 @@ void DrawGrid::reportChanges() {
             changed.append(i);
         }
     }
-    const QString summary = changeSummary(changed);
+    QString summary = changeSummary(changed);
     if (first)
         return; // the first paint shows the board as the reader already finds it
+    // The last pair goes off the board only once the window that ends the game has closed; the reader
+    // hears it now, with the card that found it, and not again afterwards.
+    if (focus == Focus::Leaves && gameOver()) {
+        for (const game::Cell c :
+             {game::Cell{game_.FirstCol, game_.FirstRow}, game::Cell{game_.SecondCol, game_.SecondRow}})
+            if (c.valid())
+                lastToldCells_[accessibleIndex(c.col, c.row)] = placeText(c.col, c.row) + LeftTheBoard;
+        summary += QStringLiteral(". ") + LastPairGone;
+    }
     // Readers that keep names hear of every cell that changed, not only the framed one.
     for (int i : changed) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
         event.setChild(i);
         QAccessible::updateAccessibility(&event);
     }
+    // The framed cell's new text as well: a reader passes over the name change of a list item, but
+    // refreshes its braille line from the focused item's text.
+    // Not when a window takes the focus: a reader would refresh the board behind it.
+    const int framed = frameShown() ? accessibleIndex(frame_.col, frame_.row) : -1;
+    if (focus == Focus::Stays && changed.contains(framed))
+        if (QAccessibleInterface *board = QAccessible::queryAccessibleInterface(this))
+            if (QAccessibleInterface *cell = board->child(framed)) {
+                QAccessibleTextInsertEvent event(cell, 0, lastToldCells_[framed]);
+                QAccessible::updateAccessibility(&event);
+            }
     // Screen readers pass over name changes of list items, so what the change did is said aloud.
     announcer_->say(summary);
 }
@@ -308,20 +371,37 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     return parts.join(QStringLiteral(". "));
 }
 
+bool DrawGrid::gameOver() const {
+    if (game_.PlayerCount == 1)
+        return game_.Imagines >= game::Game::Pairs;
+    int found = 0;
+    for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+        found += game_.PlayerPairs[p];
+    return found >= game::Game::Pairs;
+}
+
 QString DrawGrid::statusSummary() const {
     const game::Status &s = game_.status();
+    const bool over = gameOver();
     QStringList parts;
+    if (over)
+        parts << GameOver;
     if (game_.PlayerCount == 1) {
-        parts << statustext::seconds(s) << statustext::shots(s) << statustext::score(s)
+        // The label keeps a finished game's score in its layout's English; the reader hears it in Russian.
+        parts << statustext::seconds(s) << statustext::shots(s)
+              << (s.finalScore && s.score ? QStringLiteral("Очки: ") + QString::number(*s.score)
+                                          : statustext::score(s))
               << statustext::imagines(s);
     } else {
         for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
             parts << statustext::player(s, p + 1);
         const int turn = s.highlightedPlayer;
-        if (turn >= 1 && turn <= 4)
+        if (!over && turn >= 1 && turn <= 4)
             parts << turnText(turn);
     }
-    if (game_.ShowingAll)
+    if (over)
+        parts << QStringLiteral("Новая игра - F2");
+    else if (game_.ShowingAll)
         parts << GivenUp;
     else if (game_.Paused)
         parts << PausedText;

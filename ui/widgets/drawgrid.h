@@ -17,9 +17,8 @@ class Announcer;
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
 //
 // Besides the mouse it takes the keyboard: the arrow keys move a frame over the cells (wrapping at the
-// edges), shown whenever the board has the focus, Space or Enter is a left release on the framed cell and
-// Backspace a right one. Both go out through mouseUp, so the game cannot tell a key from a click and applies
-// the same rules.
+// edges), Space or Enter is a left release on the framed cell and Backspace a right one. Both go out through
+// mouseUp, so the game cannot tell a key from a click and applies the same rules.
 class DrawGrid : public QWidget {
     Q_OBJECT
 public:
@@ -53,19 +52,27 @@ public:
     static QString cardPicturePath(const QString &name, qreal devicePixelRatio);
 
     // The keyboard frame: on the board whenever the board has the focus, from the start on the first
-    // card, never drawn while the game is paused.
+    // card. Assistive technology is told of it always; it is drawn once the keyboard has been used on the
+    // board, until the next mouse press there, and never while the game is paused.
     bool frameShown() const { return hasFocus(); }
     game::Cell frameCell() const { return frame_; }
     // Whether a paint now would draw the frame.
-    bool frameDrawn() const { return frameShown() && !game_.Paused; }
+    bool frameDrawn() const;
 
     // Russian name of card face 1..47, as a player would call the picture.
     static QString faceName(int face);
+    // «Карта 3, ряд 2: »: where a cell lies, as its description begins.
+    static QString placeText(int col, int row);
     // What assistive technology reads for a cell: where it is and what lies there, in Russian.
     QString cellDescription(int col, int row) const;
     // The status a screen reader user asks for with F4: the time, moves, score and pairs, or each
     // player's pairs and whose turn it is, and whether the game is paused or given up.
     QString statusSummary() const;
+    // Whether the last pair has been found.
+    bool gameOver() const;
+    // The keys that play the board, said with the framed card at the board's first focus in a run and
+    // kept until the frame first moves; empty otherwise.
+    QString keyHint() const;
     // Has the status said aloud.
     void sayStatus();
     // The next report begins by saying that a new game began.
@@ -84,6 +91,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -96,9 +104,12 @@ private:
     void notifyFramedCell(QAccessible::Event event);
 
 public:
+    // Whether the focus stays on the board after a report, or a window is about to take it.
+    enum class Focus { Stays, Leaves };
     // Tells assistive technology of every cell whose description changed since it was last told, and
-    // has what the change did said aloud: the cards turned, the pairs found, the player on turn.
-    void reportChanges();
+    // has what the change did said aloud: the cards turned, the pairs found, the player on turn. Before
+    // the window that ends a game, the last pair's leaving the board is told with it.
+    void reportChanges(Focus focus = Focus::Stays);
 
 private:
     QString changeSummary(const QList<int> &changedCells);
@@ -114,6 +125,8 @@ private:
     bool toldPaused_ = false;
     bool toldShowingAll_ = false;
     bool newGame_ = false;
+    bool hintGiven_ = false;
+    bool hintShown_ = false;
     std::array<QString, 5> lastToldCounts_{}; // the pairs found: the single-player count, then each player's
     Announcer *announcer_ = nullptr;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/aboutform.h"
 
-#include "ui/accessibility/announcer.h"
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/glowbutton.h"
 #include "ui/widgets/starfield.h"
@@ -11,7 +10,6 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QTimer>
 #include <algorithm>
 
 namespace ui {
@@ -89,7 +87,14 @@ void TForm1::buildContents() {
     connect(JvStarfield1, &Starfield::mouseMoved, this, &TForm1::JvStarfield1MouseMove);
     connect(JvStaticText5, &StaticText::mouseMoved, this, &TForm1::JvStaticText5MouseMove);
     connect(JvStaticText5, &StaticText::clicked, this, &TForm1::JvStaticText5Click);
-    announcer_ = new Announcer(this);
+    // Not seen, and read by a reader with the window's other texts as it opens: the name, the version and
+    // the address, which are too short to be read on their own. The author's line is read as it stands.
+    spoken_ = new QLabel(QStringList{JvStaticText1->text(), JvStaticText2->text(),
+                                     JvStaticText4->text() + QLatin1Char(' ') + JvStaticText5->text()}
+                             .join(QStringLiteral(". ")),
+                         this);
+    spoken_->setObjectName(QStringLiteral("AboutText"));
+    spoken_->setGeometry(61, 61, 0, 0); // readers read by position: before the author's line
     connect(AdvGlowButton1, &GlowButton::clicked, this, &TForm1::AdvGlowButton1Click);
 
     // The keyboard reaches the address too: Tab after OK, Enter or Space opens it, and while it has the
@@ -116,13 +121,6 @@ void TForm1::showEvent(QShowEvent *event) {
         JvStarfield1MouseMove();
     AdvGlowButton1->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
-    // A reader says only the longer texts of a window as it opens; the name, version and address too.
-    QTimer::singleShot(300, announcer_, [this] {
-        if (isVisible())
-            announcer_->say(QStringList{JvStaticText1->text(), JvStaticText2->text(), JvStaticText3->text(),
-                                        JvStaticText4->text() + QLatin1Char(' ') + JvStaticText5->text()}
-                                .join(QStringLiteral(". ")));
-    });
 }
 
 void TForm1::JvStaticText5MouseMove() {

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <functional>
 
+class QLabel;
+
 namespace ui {
 
 class GlowButton;
@@ -14,7 +16,6 @@ class Starfield;
 class StaticText;
 
 // The about window: the product name, the version and the contact address over a moving starfield.
-class Announcer;
 
 class TForm1 : public QDialog {
     Q_OBJECT
@@ -49,7 +50,7 @@ private:
     StaticText *JvStaticText4 = nullptr;
     StaticText *JvStaticText5 = nullptr;
     GlowButton *AdvGlowButton1 = nullptr;
-    Announcer *announcer_ = nullptr; // says the window's texts as it opens
+    QLabel *spoken_ = nullptr; // the short texts, for readers
     LinkOpener opener_;
 };
 

@@ -2,7 +2,9 @@
 #include "ui/windows/bpform.h"
 
 #include "records/besttable.h"
+#include "ui/accessibility/announcer.h"
 #include "ui/widgets/confirm.h"
+#include "ui/widgets/focusstyle.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/reseticon.h"
 #include "ui/widgets/style.h"
@@ -46,7 +48,7 @@ void setColour(QLabel *l, const QColor &colour) {
 
 const char *const RowProperty = "zapomnikBestRow";
 
-// A place's number, which a reader hears as its whole row. It takes the focus, which it shows.
+// A place's number, which a reader hears as its whole row. It takes the focus, which its row shows.
 class PlaceLabel : public QLabel {
 public:
     PlaceLabel(const QString &text, QWidget *parent) : QLabel(parent) {
@@ -56,13 +58,31 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override {
-        QLabel::paintEvent(event);
-        if (!hasFocus())
+    void focusInEvent(QFocusEvent *event) override {
+        QLabel::focusInEvent(event);
+        parentWidget()->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override {
+        QLabel::focusOutEvent(event);
+        parentWidget()->update();
+    }
+};
+
+// Where the places lie, over the whole panel: it paints nothing but the focus band round the row of
+// the focused place, once the keyboard is in use.
+class PlacesArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (!FocusStyle::cuesShown(this))
             return;
-        QPainter p(this);
-        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        for (auto *place : findChildren<PlaceLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            if (place->hasFocus()) {
+                QPainter p(this);
+                FocusStyle::drawBand(&p, QRect(6, place->y() - 4, width() - 12, place->height() + 8));
+            }
     }
 };
 
@@ -125,8 +145,8 @@ TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent)
     between->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     between->setGeometry(275, 50, 2, 146);
 
-    // Over the whole panel and never painted, so the places keep their positions on it.
-    auto *rows = new QWidget(panel_);
+    // Over the whole panel, so the places keep their positions on it.
+    auto *rows = new PlacesArea(panel_);
     rows->setObjectName(QStringLiteral("Places"));
     rows->setGeometry(0, 0, panel_->width(), panel_->height());
     rows->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -189,6 +209,13 @@ void TBPForm::showEvent(QShowEvent *event) {
 void TBPForm::FormActivate() {
     wowUpper_->setText(QStringLiteral("Мудрые слова ") + settings_.topNames[0] + QStringLiteral(":"));
     wowLower_->setText(settings_.wiseWords);
+    // Readers read a window's loose texts of three words or more as it opens, each text once: both lines
+    // are the heading with the wise words, so that words of one or two are read too, and only once.
+    const QString heading = settings_.wiseWords.isEmpty()
+                                ? wowUpper_->text()
+                                : wowUpper_->text() + QLatin1Char(' ') + settings_.wiseWords;
+    wowUpper_->setAccessibleName(heading);
+    wowLower_->setAccessibleName(heading);
     for (QLabel *l : {wowUpper_, wowLower_}) {
         l->adjustSize();
         // Integer division truncates toward zero; a text wider than the panel is cut at both sides.
@@ -220,6 +247,8 @@ void TBPForm::BitBtn2Click() {
         records::resetTable(settings_);
         markPlace(0);
         FormActivate();
+        // The figures change in place; a reader is told that the reset was done.
+        Announcer::sayIn(this, QStringLiteral("Таблица лучших игроков сброшена"));
     });
 }
 

@@ -27,6 +27,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QTimer>
+
+#include <memory>
 
 namespace ui {
 
@@ -243,7 +246,8 @@ void TMainForm::buildMenu() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(baseFont());
 
-    QMenu *game1 = bar->addMenu(QStringLiteral("Игра"));
+    // Alt and the first letter open each menu; the style underlines the letter only while Alt is held.
+    QMenu *game1 = bar->addMenu(QStringLiteral("&Игра"));
     game1->setObjectName(QStringLiteral("Game1"));
     New1 = game1->addAction(QStringLiteral("Новая"), this, &TMainForm::New1Click);
     New1->setObjectName(QStringLiteral("New1"));
@@ -265,7 +269,7 @@ void TMainForm::buildMenu() {
     Exit1 = game1->addAction(QStringLiteral("Выход"), this, &TMainForm::Exit1Click);
     Exit1->setObjectName(QStringLiteral("Exit1"));
 
-    QMenu *options1 = bar->addMenu(QStringLiteral("Опции"));
+    QMenu *options1 = bar->addMenu(QStringLiteral("&Опции"));
     options1->setObjectName(QStringLiteral("Options1"));
     Sound1 = options1->addAction(QStringLiteral("Звук"), this, &TMainForm::Sound1Click);
     Sound1->setObjectName(QStringLiteral("Sound1"));
@@ -288,7 +292,7 @@ void TMainForm::buildMenu() {
     playerItems[0]->setChecked(true);
     connect(group, &QActionGroup::triggered, this, &TMainForm::playerCountChosen);
 
-    QMenu *help1 = bar->addMenu(QStringLiteral("Помощь"));
+    QMenu *help1 = bar->addMenu(QStringLiteral("&Помощь"));
     help1->setObjectName(QStringLiteral("Help1"));
     QuickHelp1 = help1->addAction(QStringLiteral("Помощь"), this, &TMainForm::QuickHelp1Click);
     QuickHelp1->setObjectName(QStringLiteral("QuickHelp1"));
@@ -297,6 +301,22 @@ void TMainForm::buildMenu() {
     About1 = help1->addAction(QStringLiteral("О программе..."), this, &TMainForm::About1Click);
     About1->setObjectName(QStringLiteral("About1"));
 
+    // Each popup is named by its menu. Moving with Left or Right from one open menu to the next, a reader
+    // hears of the new menu's first item only, the menu bar's item passing too quickly: the menu's name
+    // is said first.
+    for (QMenu *menu : {game1, options1, players1, help1})
+        menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
+    auto justClosed = std::make_shared<bool>(false);
+    for (QMenu *menu : {game1, options1, help1}) {
+        connect(menu, &QMenu::aboutToHide, this, [justClosed] {
+            *justClosed = true;
+            QTimer::singleShot(0, [justClosed] { *justClosed = false; });
+        });
+        connect(menu, &QMenu::aboutToShow, this, [this, justClosed, menu] {
+            if (*justClosed)
+                DrawGrid1->say(menu->accessibleName());
+        });
+    }
     // F10 opens the menu bar on its first menu, as on the common Linux desktops.
     auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, bar, [bar, game1] { bar->setActiveAction(game1->menuAction()); });

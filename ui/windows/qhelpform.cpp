@@ -128,6 +128,9 @@ QTextEdit *makeMemo(QWidget *page, const PageLayout &layout) {
     pal.setColor(QPalette::Text, Qt::black);
     memo->setPalette(pal);
     memo->document()->setDocumentMargin(0);
+    // The page's heading says what the text is. Named last: with a reader running, the name's change
+    // asks for the text's description, which is kept from then on and must find the box read-only.
+    memo->setAccessibleName(layout.heading);
     // Each line is its own row; plain text keeps trailing spaces and one-space rows as they are.
     memo->setPlainText(layout.lines.join(QLatin1Char('\n')));
     // Rows 13 px apart, as the text boxes were laid out for, whatever the face's own line gap.

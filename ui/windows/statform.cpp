@@ -2,6 +2,7 @@
 #include "ui/windows/statform.h"
 
 #include "records/statistics.h"
+#include "ui/accessibility/announcer.h"
 #include "ui/widgets/confirm.h"
 #include "ui/widgets/gradient.h"
 #include "ui/widgets/reseticon.h"
@@ -18,8 +19,23 @@ namespace ui {
 
 namespace {
 
+// A total the player reads but does not change: read-only, so the keys and a reader treat it so, yet
+// drawn with the arrows of the field it has always been.
+class TotalField : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    void stepBy(int steps) override {
+        if (!isReadOnly())
+            QSpinBox::stepBy(steps);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+};
+
 QSpinBox *numberField(QWidget *parent, const char *name, int top) {
-    auto *n = new QSpinBox(parent);
+    auto *n = new TotalField(parent);
+    n->setReadOnly(true);
     n->setObjectName(QString::fromLatin1(name));
     // No range: whatever the totals hold is shown as it is.
     n->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -99,6 +115,8 @@ void TStatForm::BitBtn2Click() {
     confirm(this, QStringLiteral("Вы уверены?"), [this] {
         records::resetStatistics(settings_);
         FormActivate();
+        // The figures change in place; a reader is told that the reset was done.
+        Announcer::sayIn(this, QStringLiteral("Статистика сброшена"));
     });
 }
 
