@@ -9,14 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing xvfb openbox xdotool wmctrl x11-utils libc-bin dbus-daemon
+. scripts/progress.sh
+install_missing "${STARTUP_TEST_PACKAGES[@]}"
 program=$(realpath "${1:-build-test/zapomnik}")
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    local rc=$?
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     stop_x_session
-    rm -rf "$work"
+    keep_on_failure "$rc" "$work"
 }
 trap cleanup EXIT
 fail() {

@@ -10,8 +10,8 @@ src=$PWD
 linux_build=${1:-build-test}
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing "${WINDOWS_BUILD_PACKAGES[@]}" xvfb xauth openbox x11-utils dbus-daemon xdotool wmctrl imagemagick \
-    fonts-dejavu-core fonts-liberation
+. scripts/progress.sh
+install_missing "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 scripts/build-windows.sh --tests
 build=$src/build-windows
 export WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
@@ -19,9 +19,10 @@ export WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-
 export WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 cleanup() {
+    local rc=$?
     [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null || true
     stop_x_session
-    rm -rf "$work"
+    keep_on_failure "$rc" "$work"
 }
 trap cleanup EXIT
 start_x_session 1280x1024 "$work"
