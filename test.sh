@@ -94,8 +94,11 @@ step() {
 }
 
 echo "=== CTest"
-ctest_rc=0
-(cd build-test && ctest --output-on-failure -j"$(nproc)") | tee build-test/ctest.log || ctest_rc=$?
+# The terminal gets each program's result, not the line of its start.
+set +e
+(cd build-test && ctest --output-on-failure -j"$(nproc)") | tee build-test/ctest.log | grep -v '^ *Start  *[0-9]*:'
+ctest_rc=${PIPESTATUS[0]}
+set -e
 ctest_total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build-test/ctest.log)
 ctest_failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' build-test/ctest.log)
 if [ -z "$ctest_total" ]; then

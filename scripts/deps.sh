@@ -19,10 +19,15 @@ install_for() {
     echo "=== $(date -u '+%F %T') for $what: ${missing[*]}" >>"$log"
     # The package lists are brought up to date once a run (the scripts a run calls inherit the mark).
     # Another apt-get (an unattended upgrade, a second script) may hold the lock for a while.
+    local before
+    before=$(wc -l <"$log")
     if { [ -n "${ZAPOMNIK_APT_UPDATED:-}" ] || apt_update; } &&
         "${AS_ROOT[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q \
             --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
-        echo done
+        # apt's own count takes in what those packages need.
+        local all
+        all=$(tail -n +"$((before + 1))" "$log" | sed -n 's/^.*[^0-9]\([0-9][0-9]*\) newly installed.*/\1/p' | tail -n 1)
+        echo "done${all:+ ($all with what they need)}"
         return 0
     fi
     echo failed
