@@ -180,6 +180,7 @@ echo "  Script steps: $((${#steps_passed[@]} + ${#steps_failed[@]})) run, ${#ste
 for s in "${steps_passed[@]}"; do echo "    passed: $s"; done
 for s in "${steps_failed[@]}"; do echo "    FAILED: $s"; done
 for s in "${steps_skipped[@]}"; do echo "    not run: $s"; done
-# The closing line counts test programs and steps together, in the plain form that CI reads.
-echo "tests: $((ctest_passed + ${#steps_passed[@]})) passed, $((ctest_failed + ${#steps_failed[@]})) failed; steps not run: ${#steps_skipped[@]}"
+# The closing line counts the test programs and the steps that ran together, in the plain form that CI
+# reads ("N passed, N failed"); the steps that did not run are counted on the line above, not here.
+echo "tests: $((ctest_passed + ${#steps_passed[@]})) passed, $((ctest_failed + ${#steps_failed[@]})) failed"
 [ "$ctest_failed" -eq 0 ] && [ ${#steps_failed[@]} -eq 0 ]
