@@ -12,8 +12,9 @@ linux_build=${1:-build-test}
 . scripts/x-session.sh
 . scripts/progress.sh
 install_missing "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
-scripts/build-windows.sh --tests
 build=$src/build-windows
+mkdir -p "$build"
+run_with_progress "building the Windows game and its tests" "$build/build-script.log" scripts/build-windows.sh --tests
 export WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
 # No Mono or Gecko download at the prefix's creation: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
