@@ -39,9 +39,7 @@ qt_prefix=$cache/qt-$qt_version-mingw-$mingw_version-$options_hash
 
 build_qt() {
     ensure_deb_src
-    # The build tree is over 2 GB: gone whether the build ends well, fails or is interrupted; one left
-    # by a build that was killed outright goes at the next build.
-    remove_stale_work_folders "$cache"/qt-build.*
+    # The build tree is over 2 GB: gone whether the build ends well, fails or is interrupted.
     work=$cache/qt-build.$$
     rm -rf "$work"
     mkdir -p "$work"
@@ -73,6 +71,8 @@ build_qt() {
 mkdir -p "$cache"
 exec 9>"$cache/qt-windows.lock"
 flock 9
+# A work folder left by a build that was killed outright goes now.
+remove_stale_work_folders "$cache"/qt-build.*
 [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || build_qt
 flock -u 9
 exec 9>&-
