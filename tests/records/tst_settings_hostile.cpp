@@ -22,6 +22,7 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -435,8 +436,13 @@ pid_t holdFolderLock(const QString &folder) {
     int ready[2];
     if (::pipe(ready) != 0)
         return -1;
+    const pid_t parent = ::getpid();
     const pid_t holder = ::fork();
     if (holder == 0) {
+        // Gone with the case that made it, also when that is killed for taking too long.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
         ::flock(fd, LOCK_EX);
         [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
