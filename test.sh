@@ -7,42 +7,98 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth qt6-qpa-plugins clang libclang-rt-14-dev pulseaudio pulseaudio-utils \
-    desktop-file-utils appstream git dbus-daemon clang-format
+. scripts/progress.sh
 mkdir -p build-test
 log=build-test/test-steps.log
 : >"$log"
-# The Windows build's Qt takes minutes to cross-build when its cache is empty: it starts now, at low
-# priority, beside the Linux build and the tests, and the Windows step waits for it.
-setsid nice -n 19 env ZAPOMNIK_QT_ONLY=1 scripts/build-windows.sh >build-test/qt-windows.log 2>&1 &
-qt_windows=$!
-# Ended with test.sh, should that stop early; a cut-off build leaves no cache behind.
-trap 'kill -- -"$qt_windows" 2>/dev/null || true' EXIT
-cmake --preset test >/dev/null
-cmake --build --preset test -j"$(nproc)"
+# apt's and dpkg's output, of every install round of the run.
+export ZAPOMNIK_APT_LOG=$PWD/build-test/apt.log
+cache=${ZAPOMNIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zapomnik}
+# Work folders of cross-builds that were cut off outright (their builder is gone).
+remove_stale_work_folders "$cache"/qt-build.* "$cache"/qt-wasm-build.*
+
+# Everything the run needs, installed up front in one round.
+packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${STARTUP_TEST_PACKAGES[@]}"
+    "${WM_TEST_PACKAGES[@]}" "${A11Y_TEST_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}"
+    "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
+web=
+[ -x scripts/build-web.sh ] && [ -x scripts/web-tests.sh ] && web=yes
+[ -n "$web" ] && packages+=(${WEB_BUILD_PACKAGES[@]+"${WEB_BUILD_PACKAGES[@]}"} "${WEB_TEST_PACKAGES[@]}")
+# Debian's qtbase source for the cross-builds, when a Qt is not in the cache yet: its deb-src entry is
+# written first, so that the one update of the lists takes it in.
+qt_cached() { compgen -G "$cache/qt-*-$1-*/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null; }
+qt_source=
+if ! qt_cached mingw || { [ -n "$web" ] && ! qt_cached wasm; }; then
+    qt_source=yes
+    add_deb_src_entry
+fi
+install_for "the build, the tests and every step" "${packages[@]}"
+[ -z "$qt_source" ] || ensure_deb_src
+
+# The two cross-builds of Qt take many minutes when the cache is empty: they start now, beside the
+# Linux build, and the Windows and web steps wait for them. They yield to the Linux build, which the
+# tests wait for, and run at normal priority once it is done; a user who is not root could not raise
+# them back, so they start at normal priority there.
+cross_nice=0
+[ "$(id -u)" -eq 0 ] && cross_nice=10
+cross_builds=()
+# Each in a process group of its own, to be stopped whole; its exit status goes to build-test/qt-NAME.status.
+start_cross_build() {
+    local name=$1 script=$2
+    rm -f "build-test/qt-$name.status"
+    setsid bash -c 'nice -n "$1" env ZAPOMNIK_QT_ONLY=1 "$2"; echo $? >"$3"' cross-build "$cross_nice" "$script" \
+        "build-test/qt-$name.status" >"build-test/qt-$name.log" 2>&1 &
+    cross_builds+=($!)
+}
+start_cross_build windows scripts/build-windows.sh
+qt_windows=${cross_builds[-1]}
+if [ -n "$web" ]; then
+    start_cross_build web scripts/build-web.sh
+    qt_web=${cross_builds[-1]}
+fi
+# Ended with test.sh, should that stop early; a cut-off build leaves no work folder behind.
+trap 'for b in "${cross_builds[@]}"; do kill -- -"$b" 2>/dev/null || true; done' EXIT
+
+echo "=== the Linux build, with the sanitizers (build-test/)"
+cmake --preset test >build-test/configure.log 2>&1 || { cat build-test/configure.log; exit 1; }
+run_with_progress "building build-test" build-test/build.log cmake --build --preset test -j"$(nproc)"
+if [ "$cross_nice" -ne 0 ]; then
+    for b in "${cross_builds[@]}"; do renice -n 0 -g "$b" >/dev/null 2>&1 || true; done
+fi
 # tests/lsan.supp names the few leaks of Qt's and the system's own that remain, by where they are made.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 steps_passed=() steps_failed=() steps_skipped=()
-# step NAME COMMAND...: runs one script step, its output shown and kept in build-test/test-steps.log.
+# step NAME COMMAND...: runs one script step. Its output goes to build-test/test-steps.log; the
+# terminal gets its progress and install lines, its time, and on a failure the end of what it said.
 step() {
-    local name=$1 rc=0 start=$SECONDS
+    local name=$1 rc=0 start=$SECONDS from
     shift
     echo "=== $name"
-    "$@" 2>&1 | tee -a "$log" || rc=$?
+    echo "=== $name" >>"$log"
+    from=$(($(wc -l <"$log") + 1))
+    set +e
+    "$@" 2>&1 | tee -a "$log" | grep --line-buffered -E '^(progress: |installing [0-9]+ packages|adding a deb-src)'
+    rc=${PIPESTATUS[0]}
+    set -e
     if [ "$rc" -eq 0 ]; then
         steps_passed+=("$name ($((SECONDS - start)) s)")
+        echo "    passed in $((SECONDS - start)) s"
     else
         steps_failed+=("$name (exit $rc)")
-        echo "=== $name FAILED with exit status $rc"
+        tail -n +"$from" "$log" | tail -n 40 | sed 's/^/    /'
+        echo "=== $name FAILED with exit status $rc (its whole output: $log)"
     fi
 }
 
 echo "=== CTest"
-ctest_rc=0
-(cd build-test && ctest --output-on-failure -j"$(nproc)") | tee build-test/ctest.log || ctest_rc=$?
+# The terminal gets each program's result, not the line of its start.
+set +e
+(cd build-test && ctest --output-on-failure -j"$(nproc)") | tee build-test/ctest.log | grep -v '^ *Start  *[0-9]*:'
+ctest_rc=${PIPESTATUS[0]}
+set -e
 ctest_total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build-test/ctest.log)
 ctest_failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' build-test/ctest.log)
 if [ -z "$ctest_total" ]; then
@@ -90,17 +146,29 @@ fuzz_briefly() {
 step "fuzzing the ini reader for 30 s" fuzz_briefly
 step "Debian package" scripts/check-package.sh
 step "a whole game on Wayland by keyboard" tests/wayland/run.sh build-release/zapomnik
-qt_windows_rc=0
-wait "$qt_windows" || qt_windows_rc=$?
+# cross_built NAME PID WORK: waits for a cross-build of Qt started at the beginning, saying how far its
+# work folders' build is.
+cross_built() {
+    local name=$1 pid=$2 work=$3 rc
+    wait_with_progress "waiting for Qt for $name (build-test/qt-$name.log)" "$pid" "$cache/$work.*/build.log"
+    rc=$(cat "build-test/qt-$name.status" 2>/dev/null || echo "no status")
+    [ "$rc" = 0 ] && return 0
+    tail -n 40 "build-test/qt-$name.log"
+    echo "Cross-building Qt for $name failed ($rc): see build-test/qt-$name.log"
+    return 1
+}
 windows_build() {
-    if [ "$qt_windows_rc" -ne 0 ]; then
-        tail -n 40 build-test/qt-windows.log
-        echo "Cross-building Qt for Windows failed: see build-test/qt-windows.log"
-        return 1
-    fi
-    scripts/windows-tests.sh build-test
+    cross_built windows "$qt_windows" qt-build && scripts/windows-tests.sh build-test
 }
 step "the Windows build, its tests under Wine and the installer's smoke test" windows_build
+if [ -n "$web" ]; then
+    web_build() {
+        cross_built web "$qt_web" qt-wasm-build && scripts/web-tests.sh build-test
+    }
+    step "the web build and its tests in a headless browser" web_build
+else
+    steps_skipped+=("the web build: this tree has no scripts/build-web.sh")
+fi
 
 ctest_passed=$((ctest_total - ctest_failed))
 echo
@@ -112,5 +180,7 @@ echo "  Script steps: $((${#steps_passed[@]} + ${#steps_failed[@]})) run, ${#ste
 for s in "${steps_passed[@]}"; do echo "    passed: $s"; done
 for s in "${steps_failed[@]}"; do echo "    FAILED: $s"; done
 for s in "${steps_skipped[@]}"; do echo "    not run: $s"; done
-echo "tests: $((ctest_passed + ${#steps_passed[@]})) passed, $((ctest_failed + ${#steps_failed[@]})) failed, ${#steps_skipped[@]} skipped"
+# The closing line counts the test programs and the steps that ran together, in the plain form that CI
+# reads ("N passed, N failed"); the steps that did not run are counted on the line above, not here.
+echo "tests: $((ctest_passed + ${#steps_passed[@]})) passed, $((ctest_failed + ${#steps_failed[@]})) failed"
 [ "$ctest_failed" -eq 0 ] && [ ${#steps_failed[@]} -eq 0 ]

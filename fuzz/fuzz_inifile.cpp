@@ -277,14 +277,32 @@ void checkSettingsFile(const QByteArray &bytes, const QString &path) {
     CHECK(sameSettings(again, asReadSettings(loaded, bytes)));
 }
 
+// The folder of the settings file that every input is saved to and loaded from. In memory where there
+// is such a file system that this user may write to, since each save flushes its file to the disk;
+// otherwise in the temporary folder.
+QTemporaryDir &settingsFolder() {
+    static QTemporaryDir inMemory(QStringLiteral("/dev/shm/zapomnik-fuzz-XXXXXX"));
+    if (inMemory.isValid())
+        return inMemory;
+    static QTemporaryDir onDisk(QDir::tempPath() + QStringLiteral("/zapomnik-fuzz-XXXXXX"));
+    return onDisk;
+}
+
 } // namespace
 
+// Made before the first input, so that a folder that cannot be made ends the run as what it is, not as
+// a crash on some input.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    if (!settingsFolder().isValid()) {
+        std::fprintf(stderr, "fuzz_inifile: no temporary folder to save to: %s\n",
+                     qPrintable(settingsFolder().errorString()));
+        std::exit(2);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // In memory where there is such a file system: each save flushes its file to the disk.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/zapomnik-fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/zapomnik-fuzz-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("Zpk.ini"));
+    static const QString path = settingsFolder().filePath(QStringLiteral("Zpk.ini"));
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkIniFile(bytes);
     checkSettingsFile(bytes, path);

@@ -14,20 +14,9 @@ tests=OFF
 jobs=${JOBS:-$(nproc)}
 cache=${ZAPOMNIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zapomnik}
 . scripts/deps.sh
+. scripts/progress.sh
 
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
 install_missing "${WINDOWS_BUILD_PACKAGES[@]}"
-
-# Debian's qtbase source comes from a deb-src entry beside the system's own deb one.
-ensure_deb_src() {
-    if apt-get source --print-uris qt6-base >/dev/null 2>&1; then return 0; fi
-    echo "Adding a deb-src entry for bookworm main"
-    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
-        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-        "${sudo[@]}" tee /etc/apt/sources.list.d/zapomnik-deb-src.sources >/dev/null
-    "${sudo[@]}" apt-get update
-}
 
 # What Qt is built with; any change here makes a new cache entry. The dfsg source has no wintab, so
 # no tablet events; OpenGL off needs the dynamic GL loader off too; without Direct2D the DirectWrite 3
@@ -50,10 +39,14 @@ qt_prefix=$cache/qt-$qt_version-mingw-$mingw_version-$options_hash
 
 build_qt() {
     ensure_deb_src
-    local work=$cache/qt-build.$$
+    # The build tree is over 2 GB: gone whether the build ends well, fails or is interrupted.
+    work=$cache/qt-build.$$
     rm -rf "$work"
     mkdir -p "$work"
-    echo "Cross-building Qt $qt_version for Windows into $qt_prefix (once; later builds reuse it)"
+    trap 'rm -rf "$work"' EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    echo "Cross-building Qt $qt_version for Windows into $qt_prefix (once; later builds reuse it), in $work"
     (cd "$work" && apt-get source --only-source "qt6-base=$qt_version" >apt-source.log 2>&1) ||
         { cat "$work/apt-source.log"; exit 1; }
     local qt_src
@@ -69,11 +62,20 @@ build_qt() {
         { tail -n 40 "$work/install.log"; exit 1; }
     rm -rf "$qt_prefix"
     mv "$work/stage$qt_prefix" "$qt_prefix"
-    # The build tree is over 2 GB; only the installed Qt is kept.
     rm -rf "$work"
+    trap - EXIT INT TERM
 }
 
+# One build of this Qt at a time: a second one (another clone's test run, the Windows tests' own call)
+# waits for the first and then finds its Qt.
+mkdir -p "$cache"
+exec 9>"$cache/qt-windows.lock"
+flock 9
+# A work folder left by a build that was killed outright goes now.
+remove_stale_work_folders "$cache"/qt-build.*
 [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || build_qt
+flock -u 9
+exec 9>&-
 [ "${ZAPOMNIK_QT_ONLY:-}" = 1 ] && exit 0
 
 # The game, with Qt's own toolchain file chaining ours.

@@ -6,20 +6,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" lintian xvfb x11-utils dbus-daemon
+. scripts/progress.sh
+install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}"
 # The Release tree that play.sh builds; the packages go to a folder of the check's own, so that a
 # package the player made there (the README's recipe) is left alone.
 build=build-release
 out=build-package-check
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" >/dev/null
+mkdir -p "$build"
+cmake --preset release >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+run_with_progress "building $build" "$build/build.log" cmake --build --preset release -j"$(nproc)"
 rm -rf "$out"
 # This package is checked and thrown away. Unless the builder says who they are, it is signed with
 # an address under .invalid, the domain reserved for addresses that must reach nobody. It is made
 # twice, to see that the same sources give the same package byte for byte.
+make_package() {
+    cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
+        DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB -B "$PWD/../$out/$1"
+}
+mkdir -p "$out"
 for n in 1 2; do
-    (cd "$build" && DEBFULLNAME="${DEBFULLNAME:-Zapomnik package check}" \
-        DEBEMAIL="${DEBEMAIL:-package-check@zapomnik.invalid}" cpack -G DEB -B "$PWD/../$out/$n" >/dev/null)
+    run_with_progress "making package $n of 2" "$out/cpack-$n.log" make_package "$n"
 done
 deb=$(echo "$out"/1/zapomnik_*.deb)
 second=$(echo "$out"/2/zapomnik_*.deb)
@@ -40,7 +46,7 @@ grep -q '; a matching pair leaves the board\. One player races$' <<<"$descriptio
 lintian --display-info --pedantic --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+trap 'keep_on_failure $? "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 [ -x "$root/usr/games/zapomnik" ] || fail "the program is not /usr/games/zapomnik"
 [ ! -e "$root/usr/bin" ] || fail "the package still has /usr/bin"
@@ -68,7 +74,7 @@ desktop=$root/usr/share/applications/io.github.zapomnik.Zapomnik.desktop
 wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 mkdir -p "$root/config"
 . scripts/x-session.sh
-trap 'stop_x_session; rm -rf "$root"' EXIT
+trap 'rc=$?; stop_x_session; keep_on_failure $rc "$root"' EXIT
 start_x_session 1280x1024 "$root" no-wm || fail "no X display"
 XDG_CONFIG_HOME="$root/config" "$root/usr/games/zapomnik" >"$root/program.log" 2>&1 &
 pid=$!

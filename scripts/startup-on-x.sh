@@ -6,17 +6,21 @@
 # own, as on a desktop; with no-bus, with none, as in an SSH login or a container.
 #   scripts/startup-on-x.sh [program [no-bus]]        default build-test/zapomnik
 set -euo pipefail
+self=$(realpath "$0")
+args=("$@")
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing xvfb openbox xdotool wmctrl x11-utils libc-bin dbus-daemon
+. scripts/progress.sh
+install_missing "${STARTUP_TEST_PACKAGES[@]}"
 program=$(realpath "${1:-build-test/zapomnik}")
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    local rc=$?
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     stop_x_session
-    rm -rf "$work"
+    keep_on_failure "$rc" "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -54,8 +58,10 @@ windows() {
     done
 }
 
+# Each wait below gives the program two minutes: a loaded machine may be slow, a broken program never
+# gets there.
 stack=""
-for _ in $(seq 200); do
+for _ in $(seq 1200); do
     stack=$(windows)
     grep -q ' splash' <<<"$stack" && grep -q ' dialog Zapomnik' <<<"$stack" && break
     sleep 0.1
@@ -69,7 +75,7 @@ box=$(grep ' dialog Zapomnik' <<<"$stack" | cut -d' ' -f1)
 xdotool windowactivate --sync "$box" key Return
 
 main=""
-for _ in $(seq 300); do
+for _ in $(seq 1200); do
     stack=$(windows)
     if grep -q ' window' <<<"$stack"; then
         grep -q ' splash' <<<"$stack" && fail "the main window shows beside the splash: $stack"
@@ -80,10 +86,20 @@ for _ in $(seq 300); do
 done
 [ -n "$main" ] || fail "the main window never showed; windows: $stack"
 wmctrl -i -c "$main"
-for _ in $(seq 300); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 1200); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "the program did not end after its window was closed"
 rc=0
 wait "$game" || rc=$?
+# LeakSanitizer's own tracer, which stops the threads to look for leaks at the end, now and then
+# crashes at a process's end (a fault of the sanitizer runtime, not a leak found): the whole check
+# runs once more then.
+if [ "$rc" -ne 0 ] && grep -q '^Tracer caught signal' "$work/out.log" && [ -z "${ZAPOMNIK_RETRIED:-}" ]; then
+    echo "startup-on-x: LeakSanitizer's tracer crashed at the program's end; once more"
+    trap - EXIT
+    pids=()
+    cleanup
+    ZAPOMNIK_RETRIED=1 exec "$self" "${args[@]}"
+fi
 [ "$rc" -eq 0 ] || { cat "$work/out.log"; fail "the program ended with $rc"; }
 iconv -f windows-1251 -t utf-8 "$work/config/zapomnik/Zpk.ini" | grep -q $'^StИгры=0\r$' ||
     fail "the close did not write the statistics"

@@ -16,8 +16,9 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 0
 fi
 
+. scripts/progress.sh
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'keep_on_failure $? "$work"' EXIT
 chmod 755 "$work"
 for p in "${programs[@]}"; do
     install -m 755 "$build/tests/$p" "$work/$p"

@@ -10,18 +10,20 @@ src=$PWD
 linux_build=${1:-build-test}
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing "${WINDOWS_BUILD_PACKAGES[@]}" xvfb xauth openbox x11-utils dbus-daemon xdotool wmctrl imagemagick \
-    fonts-dejavu-core fonts-liberation
-scripts/build-windows.sh --tests
+. scripts/progress.sh
+install_missing "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 build=$src/build-windows
+mkdir -p "$build"
+run_with_progress "building the Windows game and its tests" "$build/build-script.log" scripts/build-windows.sh --tests
 export WINE=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver WINEDEBUG=-all
 # No Mono or Gecko download at the prefix's creation: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 cleanup() {
+    local rc=$?
     [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k 2>/dev/null || true
     stop_x_session
-    rm -rf "$work"
+    keep_on_failure "$rc" "$work"
 }
 trap cleanup EXIT
 start_x_session 1280x1024 "$work"

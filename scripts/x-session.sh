@@ -86,9 +86,11 @@ start_weston() {
 start_sound_server() {
     local logs=$1 runtime=$1/pulse-runtime
     mkdir -p -m 700 "$runtime"
+    # No realtime scheduling, which would look for a system bus that a test machine need not run.
     XDG_RUNTIME_DIR=$runtime PULSE_RUNTIME_PATH=$runtime/pulse HOME=$runtime \
-        pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
-        "--load=module-native-protocol-unix auth-anonymous=1" --load=module-null-sink --log-level=error \
+        pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes --realtime=no \
+        --high-priority=no "--load=module-native-protocol-unix auth-anonymous=1" --load=module-null-sink \
+        --log-level=error \
         >"$logs/pulse.log" 2>&1 &
     x_session_pids+=($!)
     for _ in $(seq 100); do

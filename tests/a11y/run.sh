@@ -12,7 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
 . "$here/../../scripts/x-session.sh"
-install_missing xvfb xauth x11-utils openbox xdotool dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+install_missing "${A11Y_TEST_PACKAGES[@]}"
 if [ -n "${ORCA_LOG:-}" ]; then
     install_missing orca speech-dispatcher speech-dispatcher-espeak-ng pulseaudio util-linux
     command -v orca >/dev/null || { echo "ORCA_LOG is set, but Orca could not be installed" >&2; exit 1; }

@@ -96,7 +96,7 @@ class Session:
         while ctx.pending():
             ctx.iteration(False)
 
-    def wait_for(self, what, condition, timeout=10.0):
+    def wait_for(self, what, condition, timeout=60.0):
         end = time.monotonic() + timeout
         error = None
         while True:

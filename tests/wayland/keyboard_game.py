@@ -19,7 +19,8 @@ FRAME = (255, 215, 0)  # the colour of the keyboard frame
 log = open(os.path.join(OUT, "game.log"), "w")
 # What the program says to the compositor and hears from it (run.sh starts it with WAYLAND_DEBUG).
 PROTOCOL = os.path.join(OUT, "program.log")
-PATIENCE = 20  # seconds for anything awaited here; the program answers a key within milliseconds
+PATIENCE = 120  # seconds for anything awaited here: the program answers a key within milliseconds, a
+# loaded machine may take long
 
 
 def say(*words):

@@ -8,12 +8,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
 . "$here/../../scripts/x-session.sh"
-install_missing weston xvfb x11-utils xdotool imagemagick python3 qt6-wayland dbus-daemon
+. "$here/../../scripts/progress.sh"
+install_missing "${WAYLAND_TEST_PACKAGES[@]}"
 program=$(realpath "${1:-$here/../../build-release/zapomnik}")
-out=$(mktemp -d /tmp/zapomnik-wayland.XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}/zapomnik-wayland.XXXXXX")
 mkdir "$out/config"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; stop_x_session' EXIT
+# The screenshots and logs are kept for a look when the game fails, and removed when it passes.
+cleanup() {
+    local rc=$?
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    stop_x_session
+    keep_on_failure "$rc" "$out"
+}
+trap cleanup EXIT
 
 start_x_session 1400x1100 "$out" no-wm
 start_weston "$out" x11
@@ -48,4 +56,3 @@ for want in "StИгры=1" "TopИмя1=Vasya" "КРУТО!=Memory wins"; do
     grep -qx -- "$want" "$out/Zpk.utf8.ini" || { echo "the settings file lacks $want" >&2; exit 1; }
 done
 grep -E '^(StИгры|StХоды|StСекунд|StОчки|TopИмя1|TopОчки1|КРУТО!)=' "$out/Zpk.utf8.ini"
-echo "screenshots and logs: $out"

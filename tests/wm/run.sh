@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build-test}")
 . scripts/deps.sh
 . scripts/x-session.sh
-install_missing xvfb openbox xdotool wmctrl x11-utils weston qt6-wayland dbus-daemon
+install_missing "${WM_TEST_PACKAGES[@]}"
 
 work=$(mktemp -d)
 cleanup() {
