@@ -352,8 +352,9 @@ SaveResult saveChanges(Settings &s, const QString &path, const QString &stateFol
     const PendingPlace place(stateFolder, path);
     if (s.unsaved.isEmpty() && !everyKey && !place.anyLeft())
         return SaveResult::Written;
+    // What the load refused was reported then; only records kept aside for it are still to be told of.
     if (s.unsaved.isEmpty() && s.fileRefused)
-        return SaveResult::Written; // reported at the load, and nothing of this run is lost
+        return place.anyLeft() ? SaveResult::NotInFile : SaveResult::Written;
     SaveResult result = SaveResult::NotInFile;
     if (!s.fileRefused) {
         MergeSteps steps(place, s.unsaved, everyKey);
@@ -366,7 +367,7 @@ SaveResult saveChanges(Settings &s, const QString &path, const QString &stateFol
             result = SaveResult::Pending;
             break;
         case WriteOutcome::LeftAlone:
-            if (s.unsaved.isEmpty())
+            if (s.unsaved.isEmpty() && !place.anyLeft())
                 return SaveResult::Written;
             break;
         case WriteOutcome::Failed:

@@ -306,7 +306,7 @@ void E2eSingleTest::championGameIsWrittenAsItHappensAndAtClose() {
     start();
     if (QTest::currentTestFailed())
         return;
-    // The file exists from the start, empty: nothing reaches the disk before the close.
+    // The file exists from the start, empty: nothing reaches the disk before the first record.
     QVERIFY(QFileInfo::exists(iniPath_));
     QCOMPARE(QFileInfo(iniPath_).size(), 0);
 
