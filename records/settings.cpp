@@ -315,14 +315,15 @@ void loadSettings(Settings &s, const QString &path, const QString &stateFolder, 
     }
     const PendingPlace place(stateFolder, path);
     bool pendingMerged = true;
-    if (outcome == ReadOutcome::Read && place.anyLeft()) {
+    const bool fileThere = outcome == ReadOutcome::Read || outcome == ReadOutcome::Missing;
+    if (fileThere && place.anyLeft()) {
         // A save cut short is completed, and what earlier runs left pending merged, before the read.
         MergeSteps steps(place, {}, false);
         if (saveSettingsFile(path, MaxSettingsFileSize, steps) == WriteOutcome::Written)
             bytes = steps.result();
         else
             pendingMerged = false;
-    } else if (outcome != ReadOutcome::Missing) {
+    } else if (!fileThere) {
         pendingMerged = false;
     }
     {
