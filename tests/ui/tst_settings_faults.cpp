@@ -104,6 +104,7 @@ private slots:
     void cleanup() { testsupport::verifyModals(); }
     void malformedFile_data();
     void malformedFile();
+    void refusedFileLosesNothing();
 };
 
 void SettingsFaultsTest::malformedFile_data() {
@@ -282,6 +283,49 @@ void SettingsFaultsTest::malformedFile() {
         QCOMPARE(field(reloaded, name), field(read, name));
     if (outcome == Outcome::SavedAfterOldBytes)
         QVERIFY(readAll(path).startsWith(content));
+}
+
+// A folder stands where the file should be: the start says so, the run's records wait in the state
+// folder, the close says once that they could not be written, and the next start that finds a file it
+// can read has them.
+void SettingsFaultsTest::refusedFileLosesNothing() {
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(config.filePath(QStringLiteral("state"))));
+    const QString path = records::settingsPath();
+    QVERIFY(QDir().mkpath(path));
+
+    expectReports({QStringLiteral("Unable to read Zpk.ini.")});
+    auto program = std::make_unique<ui::Program>();
+    ui::TMainForm *main = program->MainForm;
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCOMPARE(ui::MessageBoxes::queuedAnswers(), 0);
+    main->Sound1Click(); // off
+    program->countStatistics({60, 40, 4166});
+    QTRY_VERIFY(main->settings().unsaved.isEmpty()); // kept aside at once, not held until the close
+    expectReports({QStringLiteral("Unable to write to Zpk.ini.")});
+    main->setFadeStepMs(0);
+    main->close();
+    QTRY_VERIFY(!main->isVisible());
+    QCOMPARE(ui::MessageBoxes::queuedAnswers(), 0);
+    program.reset();
+    QVERIFY(QFileInfo(path).isDir());
+
+    QVERIFY(QDir(path).removeRecursively());
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(cp1251(Stats + "StИгры=2\r\n"));
+    }
+    Collect errors;
+    records::Settings next;
+    records::loadSettings(next, path, errors);
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(next.statGames, 3);
+    QCOMPARE(next.statScore, 4166);
+    QVERIFY(!next.sound);
 }
 
 QTEST_MAIN(SettingsFaultsTest)

@@ -209,15 +209,16 @@ grep -q $'^StИгры=0\r$' "$work/ini.txt" || fail "an unfinished game was coun
 grep -q $'^Активный=1\r$' "$work/ini.txt" || fail "the sound option was not written"
 
 # --- The end of the session while the game runs ------------------------------------------------------------
-# A changed value shows that the running game's own values were saved: the sound goes off by its menu.
+# A changed value shows that the running game's own values were saved (as it changed, or at the end at
+# the latest): the sound goes off by its menu.
 start_game
 shot restarted "the board never showed 50 card backs after the restart" board_drawn
+cp "$ini" "$work/before-end.ini"
 shown=$(windows_shown)
 xdotool mousemove $((x0 + 60)) $((y0 + 8)) click 1 # "Опции"
 until_true "the menu Опции did not open" more_windows_than "$shown"
 xdotool key Down Return # its first command, "Звук"
 until_true "the menu Опции did not close with its command" windows_back_to "$shown"
-cp "$ini" "$work/before-end.ini"
 "$WINE" wineboot --end-session >"$work/end-session.log" 2>&1 || true
 wait_game_end "the game did not end with the session"
 cmp -s "$ini" "$work/before-end.ini" && fail "the end of the session did not save"

@@ -307,8 +307,9 @@ private slots:
         QCOMPARE(contents(fresh), QByteArray());
     }
 
-    // Another instance holds the file's save far too long, or the session ends meanwhile: the save goes
-    // on without its turn. (The end of the session is the whole process's and stays: the last case.)
+    // Another instance holds the file's save far too long, or the session ends meanwhile: the save stops
+    // waiting and writes nothing without its turn (its changes wait elsewhere, for the next save). (The
+    // end of the session is the whole process's and stays: the last case.)
     void aSaveWaitsForAnotherOnlySoLong_data() {
         QTest::addColumn<bool>("sessionEnds");
         QTest::addColumn<int>("atLeastMs");
@@ -347,7 +348,7 @@ private slots:
             ender.join();
         CloseHandle(inside);
         CloseHandle(release);
-        QCOMPARE(outcome, records::WriteOutcome::Written);
+        QCOMPARE(outcome, records::WriteOutcome::Busy);
         QCOMPARE(held, records::WriteOutcome::Written);
         QVERIFY2(waited >= atLeastMs, QByteArray::number(waited).constData());
         QCOMPARE(contents(path_), QByteArray("from the slow save"));

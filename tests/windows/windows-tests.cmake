@@ -6,6 +6,7 @@
 set(ZAPOMNIK_NOT_ON_WINDOWS
     records/tst_cp1251            # compares with ICU, which the Windows Qt lacks: windows/tst_cp1251_windows
     records/tst_faults_kill       # kills a saving child with SIGKILL
+    records/tst_records_merge     # processes over fork: windows/tst_records_windows
     records/tst_settings          # limits the process with setrlimit
     records/tst_settings_durability # simulates power cuts with Linux system calls
     records/tst_settings_hostile  # child processes over fork and poll

@@ -29,6 +29,15 @@ if ! "$build/tests/wm_tst_wm_windows" >"$work/result.log" 2>&1; then
 fi
 grep -E '^(QINFO.*fade-out|Totals)' "$work/result.log" | sed 's/^QINFO *: *//'
 
+echo "Game windows sharing one records file under openbox"
+# ZAPOMNIK_WM_RECORDS_ROUNDS=100 makes the long run.
+if ! XDG_STATE_HOME="$work/state" "$build/tests/wm_tst_wm_records" >"$work/records.log" 2>&1; then
+    cat "$work/records.log"
+    echo "The shared records test failed" >&2
+    exit 1
+fi
+grep -E '^(QINFO|Totals)' "$work/records.log" | sed 's/^QINFO *: *WmRecordsTest::[a-zA-Z]*//'
+
 echo "Closing under Wayland (headless weston)"
 start_weston "$work"
 # Qt's window decoration plugin leaves an allocation behind when it is unloaded; decorations play no
