@@ -101,5 +101,18 @@ flock 9
 flock -u 9
 [ "${ZAPOMNIK_QT_ONLY:-}" = 1 ] && exit 0
 
-echo "The game's web build is not written yet" >&2
-exit 1
+# The game, with Qt's own toolchain file chaining Debian's emscripten one. The CMake tree stays in
+# <build>/cmake; <build>/ itself gets only what a web server serves.
+build=${ZAPOMNIK_WEB_BUILD:-build-web}
+tree=$build/cmake
+cmake -S . -B "$tree" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DZAPOMNIK_BUILD_TESTS=OFF -DZAPOMNIK_HARDEN=OFF >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; exit 1; }
+rm -f "$build.configure.log"
+cmake --build "$tree" -j"$jobs" --target zapomnik
+site=(index.html zapomnik-page.js zapomnik-page.css qtloader.js zapomnik.js zapomnik.wasm zapomnik.data)
+for f in "${site[@]}"; do cp "$tree/$f" "$build/$f.new" && mv "$build/$f.new" "$build/$f"; done
+echo "Web build in $build/: ${site[*]} (serve it with ./play.sh --web)"

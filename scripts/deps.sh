@@ -36,5 +36,6 @@ WINDOWS_BUILD_PACKAGES=(cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x
     qt6-base-dev-tools nsis wine64)
 
 # What the web build (scripts/build-web.sh) needs: Debian's emscripten, and the host Qt's tools (moc,
-# rcc) that the cross-built Qt uses.
-WEB_BUILD_PACKAGES=(cmake ninja-build xz-utils dpkg-dev emscripten qt6-base-dev qt6-base-dev-tools)
+# rcc) that the cross-built Qt uses; the desktop's face, which the page ships.
+WEB_BUILD_PACKAGES=(cmake ninja-build xz-utils dpkg-dev emscripten qt6-base-dev qt6-base-dev-tools
+    fonts-liberation)

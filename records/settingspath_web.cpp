@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/settings.h"
+
+namespace records {
+
+// The folder the page keeps in the browser's storage (web/zapomnik-pre.js mounts it).
+QString settingsPath() {
+    return QStringLiteral("/zapomnik/") + SettingsFileName;
+}
+
+} // namespace records
