@@ -27,6 +27,69 @@
     });
     loader.loadEmscriptenModule('zapomnik');
 
+    // Touch: a tap is the left button, a press held half a second the right one (it turns the open
+    // cards back), as a phone's long press opens what a right click opens on a desktop. The game gets
+    // them as the mouse's own presses, so it plays on a phone as with a mouse.
+    const longPressMs = 500;
+    const slop = 10; // a finger that moves further is not pressing
+    let touch = null;
+    function mouse(type, at, button) {
+        canvas.dispatchEvent(new PointerEvent(type, {
+            bubbles: true, cancelable: true, view: window, pointerId: 1, pointerType: 'mouse', isPrimary: true,
+            clientX: at.x, clientY: at.y, screenX: at.x, screenY: at.y, button: type === 'pointermove' ? -1 : button,
+            buttons: type === 'pointerdown' ? (button ? 2 : 1) : 0,
+        }));
+    }
+    function click(at, button) {
+        mouse('pointermove', at, 0);
+        mouse('pointerdown', at, button);
+        mouse('pointerup', at, button);
+    }
+    function onCanvas(event) {
+        return event.target === canvas;
+    }
+    window.addEventListener('touchstart', function (event) {
+        if (!onCanvas(event))
+            return;
+        event.preventDefault();
+        event.stopPropagation();
+        if (event.touches.length !== 1) {
+            touch = null;
+            return;
+        }
+        const t = event.touches[0];
+        const at = { x: t.clientX, y: t.clientY };
+        touch = { at: at, timer: setTimeout(function () {
+            touch = null;
+            click(at, 2);
+        }, longPressMs) };
+    }, { capture: true, passive: false });
+    window.addEventListener('touchmove', function (event) {
+        if (!onCanvas(event))
+            return;
+        event.preventDefault();
+        event.stopPropagation();
+        const t = event.touches[0];
+        if (touch && t && Math.hypot(t.clientX - touch.at.x, t.clientY - touch.at.y) > slop) {
+            clearTimeout(touch.timer);
+            touch = null;
+        }
+    }, { capture: true, passive: false });
+    for (const type of ['touchend', 'touchcancel']) {
+        window.addEventListener(type, function (event) {
+            if (!onCanvas(event))
+                return;
+            event.preventDefault();
+            event.stopPropagation();
+            if (!touch)
+                return;
+            clearTimeout(touch.timer);
+            if (type === 'touchend')
+                click(touch.at, 0);
+            touch = null;
+        }, { capture: true, passive: false });
+    }
+
     function game() {
         return globalThis.zapomnikModule && globalThis.zapomnikModule.zapomnikLoadRecords
                    ? globalThis.zapomnikModule

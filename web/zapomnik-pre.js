@@ -82,7 +82,7 @@ Module.zapomnikAudio = (function () {
         if (context.state !== 'running')
             context.resume();
     }
-    for (const type of ['pointerdown', 'mousedown', 'touchstart', 'keydown'])
+    for (const type of ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'touchstart', 'touchend', 'keydown'])
         window.addEventListener(type, wake, { capture: true });
 
     function stop() {

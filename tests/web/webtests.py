@@ -1,0 +1,306 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Plays the browser's game in headless Chromium as a player would, through real input events, and
+looks at what the page shows by its pixels.
+    webtests.py <url of the page> <settingsdump of the desktop build> <resources folder> [check ...]
+"""
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+import cdp
+
+URL, SETTINGSDUMP, RESOURCES = sys.argv[1:4]
+CHOSEN = sys.argv[4:]
+COLS, ROWS, CELL = 10, 5, 54
+# How long a step may take before the run is taken as hung: never a measure of speed.
+HUNG = 120
+
+back = Image.open(os.path.join(RESOURCES, 'DECK1.bmp')).convert('RGB')
+empty = Image.open(os.path.join(RESOURCES, 'EMPTY.bmp')).convert('RGB')
+
+
+def inner(img, x, y):
+    """A cell's picture inside the keyboard frame's band, as bytes."""
+    return img.crop((x + 6, y + 6, x + CELL - 6, y + CELL - 6)).tobytes()
+
+
+BACK, EMPTY = inner(back, 0, 0), inner(empty, 0, 0)
+
+
+def shot(page):
+    return Image.open(io.BytesIO(page.screenshot())).convert('RGB')
+
+
+def find_board(img):
+    """The top left corner of the board's first cell, found by the backs' own pixels: the first place
+    where a row of ten backs lies, or None."""
+    row = back.crop((6, 27, CELL - 6, 28)).tobytes()
+    w, h = img.size
+    data = img.tobytes()
+    for y in range(h - CELL):
+        line = data[y * w * 3:(y + 1) * w * 3]
+        at = line.find(row)
+        while at >= 0:
+            if at % 3 == 0:
+                x = at // 3 - 6
+                top = y - 27
+                if all(inner(img, x + c * CELL, top) == BACK for c in range(COLS)):
+                    return x, top
+            at = line.find(row, at + 1)
+    return None
+
+
+def cells(img, origin):
+    ox, oy = origin
+    return [inner(img, ox + (i % COLS) * CELL, oy + (i // COLS) * CELL) for i in range(COLS * ROWS)]
+
+
+def centre(origin, i):
+    return origin[0] + (i % COLS) * CELL + CELL // 2, origin[1] + (i // COLS) * CELL + CELL // 2
+
+
+def splash_shown(img):
+    """The start-up picture: the canvas's middle column is mostly the picture's blue."""
+    w, h = img.size
+    blue = 0
+    for y in range(100, min(h, 560), 10):
+        r, g, b = img.getpixel((w // 2, y))
+        blue += b > 150 and b > r + 40
+    return blue >= 20
+
+
+def load(browser):
+    page = browser.open(URL)
+    page.wait_for('globalThis.zapomnikModule !== undefined', HUNG, 'the program to load')
+    return page
+
+
+def wait_board(page):
+    """Waits for the board of 50 backs and returns its origin."""
+    deadline = time.monotonic() + HUNG
+    while time.monotonic() < deadline:
+        origin = find_board(shot(page))
+        if origin:
+            img = shot(page)
+            if cells(img, origin).count(BACK) == 50:
+                return origin
+        time.sleep(0.2)
+    raise AssertionError('no board of 50 backs')
+
+
+def wait_cells(page, origin, want, what):
+    """Waits until the board's cells satisfy want(cells) and returns them."""
+    deadline = time.monotonic() + HUNG
+    while True:
+        now = cells(shot(page), origin)
+        if want(now):
+            return now
+        if time.monotonic() > deadline:
+            raise AssertionError('timed out waiting for ' + what)
+        time.sleep(0.05)
+
+
+results = []
+
+
+def check(name):
+    def run(fn):
+        if CHOSEN and name not in CHOSEN:
+            return fn
+        browser = cdp.Browser()
+        try:
+            fn(browser)
+            results.append((name, True, ''))
+            print('PASS', name, flush=True)
+        except Exception as e:  # noqa: BLE001 - every failure is reported with its check
+            results.append((name, False, str(e)))
+            print('FAIL', name, '-', e, flush=True)
+        finally:
+            browser.close()
+        return fn
+    return run
+
+
+@check('startup-picture')
+def _(browser):
+    page = browser.open(URL)
+    page.wait_for('globalThis.zapomnikModule !== undefined', HUNG, 'the program to load')
+    deadline = time.monotonic() + HUNG
+    while not splash_shown(shot(page)):
+        assert time.monotonic() < deadline, 'the start-up picture never showed'
+        time.sleep(0.1)
+    shown = time.monotonic()
+    origin = wait_board(page)
+    gone = time.monotonic() - shown
+    # The picture stays its 6 s; a lower bound only, since a busy machine may paint later.
+    assert gone >= 5.0, 'the board came %.1f s after the picture' % gone
+    assert not splash_shown(shot(page)), 'the picture is still up beside the board'
+    print('  picture shown for %.1f s; board at %s' % (gone, origin))
+
+
+@check('open-and-turn-back')
+def _(browser):
+    page = load(browser)
+    origin = wait_board(page)
+    page.click(*centre(origin, 0))
+    page.click(*centre(origin, 1))
+    now = wait_cells(page, origin, lambda c: c[0] != BACK and c[1] != BACK, 'two open cards')
+    assert now[2:].count(BACK) == 48, 'other cards turned too'
+    page.click(*centre(origin, 25), button='right')
+    now = wait_cells(page, origin, lambda c: c[0] in (BACK, EMPTY) and c[1] in (BACK, EMPTY),
+                     'the cards to turn back or go')
+    assert now[0] == now[1], 'one card went and the other did not'
+    # A long press is the touch screen's right button.
+    page.touch('touchStart', *centre(origin, 2))
+    page.touch('touchEnd', *centre(origin, 2))
+    wait_cells(page, origin, lambda c: c[2] != BACK, 'a tap to open a card')
+    page.touch('touchStart', *centre(origin, 3))
+    page.touch('touchEnd', *centre(origin, 3))
+    wait_cells(page, origin, lambda c: c[3] != BACK, 'a second tap to open a card')
+    page.touch('touchStart', *centre(origin, 30))
+    time.sleep(0.8)  # the press must last; what follows waits for the board itself
+    page.touch('touchEnd', *centre(origin, 30))
+    wait_cells(page, origin, lambda c: c[2] in (BACK, EMPTY) and c[3] in (BACK, EMPTY),
+               'a long press to turn the cards back')
+
+
+def play_to_the_end(page, origin):
+    """Finds every pair by opening cards two at a time, remembering each face seen."""
+    gone = set()
+    moves = 0
+
+    def open_two(a, b):
+        nonlocal moves
+        page.click(*centre(origin, a))
+        page.click(*centre(origin, b))
+        now = wait_cells(page, origin, lambda c: c[a] != BACK and c[b] != BACK, 'two cards to open')
+        fa, fb = now[a], now[b]
+        page.click(*centre(origin, a), button='right')
+        moves += 1
+        if fa == fb:
+            gone.update((a, b))
+            if len(gone) < 50:
+                wait_cells(page, origin, lambda c: c[a] == EMPTY and c[b] == EMPTY, 'a pair to go')
+            return fa, fb
+        wait_cells(page, origin, lambda c: c[a] == BACK and c[b] == BACK, 'the cards to turn back')
+        return fa, fb
+
+    while len(gone) < 50:
+        # A pair already seen goes first; otherwise two unseen cards are opened.
+        todo = [i for i in range(50) if i not in gone]
+        faces = {}
+        for i, f in known.items():
+            if i not in gone:
+                faces.setdefault(f, []).append(i)
+        match = next((v for v in faces.values() if len(v) == 2), None)
+        if match:
+            open_two(*match)
+            for i in match:
+                known.pop(i, None)
+            continue
+        fresh = [i for i in todo if i not in known]
+        a = fresh[0]
+        b = fresh[1] if len(fresh) > 1 else next(i for i in todo if i != a)
+        fa, fb = open_two(a, b)
+        if fa == fb:
+            continue
+        known[a], known[b] = fa, fb
+    return moves
+
+
+known = {}
+
+
+@check('whole-game')
+def _(browser):
+    page = load(browser)
+    origin = wait_board(page)
+    known.clear()
+    # The first click also lets the page start sound.
+    moves = play_to_the_end(page, origin)
+    heard = page.eval('globalThis.zapomnikModule.zapomnikAudio.heard')
+    assert 'Pop1' in heard, 'no sound reached the audio output: %s' % heard
+    print('  %d moves; sounds heard: %s' % (moves, ', '.join(sorted(set(heard)))))
+    # The end: the final score's box over the board, then the name entry.
+    img = shot(page)
+    open('/tmp/zapomnik-web-end.png', 'wb').write(page.screenshot())
+    assert cells(img, origin).count(EMPTY) < 50, 'no box over the emptied board'
+
+
+@check('records-reload')
+def _(browser):
+    page = load(browser)
+    wait_board(page)
+    ini = os.path.join(RESOURCES, '..', 'tests', 'web', 'records.ini')
+    want = open(ini, 'rb').read()
+    page.send('Page.setInterceptFileChooserDialog', enabled=True)
+    page.send('DOM.enable')
+    page.events.clear()
+    page.eval('document.getElementById("upload").click(), 1')
+    deadline = time.monotonic() + HUNG
+    while not any(e['method'] == 'Page.fileChooserOpened' for e in page.events):
+        assert time.monotonic() < deadline, 'no file chooser'
+        page.send('Runtime.evaluate', expression='0')
+    opened = next(e for e in page.events if e['method'] == 'Page.fileChooserOpened')
+    page.send('DOM.setFileInputFiles', files=[os.path.abspath(ini)],
+              backendNodeId=opened['params']['backendNodeId'])
+    # The page starts again with the chosen file; the records come back from the browser's storage.
+    page.wait_for('performance.getEntriesByType("navigation")[0].type === "reload"', HUNG, 'the page to reload')
+    page.wait_for('globalThis.zapomnikModule !== undefined && globalThis.zapomnikModule.FS !== undefined',
+                  HUNG, 'the program to load again')
+    wait_board(page)
+    got = page.eval('Array.from(globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini"))')
+    assert bytes(got) == want, 'the records read after the reload are not the chosen file'
+
+
+@check('download')
+def _(browser):
+    page = load(browser)
+    wait_board(page)
+    ini = os.path.join(RESOURCES, '..', 'tests', 'web', 'records.ini')
+    # The browser's records as the page would have them, then downloaded through the page's link.
+    data = list(open(ini, 'rb').read())
+    page.eval('globalThis.zapomnikModule.FS.writeFile("/zapomnik/Zpk.ini", new Uint8Array(%s)), 1' % data)
+    folder = tempfile.mkdtemp(prefix='zapomnik-download-')
+    page.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
+    page.eval('document.getElementById("download").click(), 1')
+    path = os.path.join(folder, 'Zpk.ini')
+    deadline = time.monotonic() + HUNG
+    while not os.path.exists(path):
+        assert time.monotonic() < deadline, 'nothing downloaded'
+        time.sleep(0.1)
+    got = open(path, 'rb').read()
+    assert b'\r\n' in got and b'\n' not in got.replace(b'\r\n', b''), 'not CRLF line ends'
+    got.decode('cp1251')
+    assert 'Лучшие'.encode('cp1251') in got or 'Статистика'.encode('cp1251') in got, 'not Windows-1251'
+    dumps = []
+    for f in (ini, path):
+        out = f + '.txt'
+        subprocess.run([SETTINGSDUMP, f, out], check=True, env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
+        dumps.append(open(out, encoding='utf-8').read())
+    assert dumps[0] == dumps[1], 'the downloaded file reads as other records'
+    assert 'place1=[' in dumps[1] and 'statGames=3' in dumps[1], dumps[1]
+
+
+@check('two-tabs')
+def _(browser):
+    pages = [load(browser), load(browser)]
+    for page in pages:
+        origin = wait_board(page)
+        known.clear()
+        play_to_the_end(page, origin)
+    stats = pages[0].eval('new TextDecoder("windows-1251").decode(globalThis.zapomnikModule.FS.readFile'
+                          '("/zapomnik/Zpk.ini"))')
+    # Two finished games from two tabs: both are counted.
+    assert 'StИгры=2' in stats.replace(' ', ''), stats
+
+
+passed = sum(1 for r in results if r[1])
+failed = len(results) - passed
+print('%d passed, %d failed' % (passed, failed))
+sys.exit(1 if failed else 0)
