@@ -59,8 +59,16 @@ Module.zapomnikRecords = (function () {
     };
 })();
 
+// The program is /bin/zapomnik, with its data folder beside it as in the desktop's build tree: the
+// sounds come there from zapomnik.data (packaging/web/web.cmake), and the program finds them from its
+// own path, which must name a file.
+Module.thisProgram = '/bin/zapomnik';
 Module.preRun = Module.preRun || [];
-Module.preRun.push(function () { Module.zapomnikRecords.mount(); });
+Module.preRun.push(function () {
+    FS.createPath('/', 'bin', true, true);
+    FS.writeFile(Module.thisProgram, '');
+    Module.zapomnikRecords.mount();
+});
 
 // Sounds (ui/platform/web/soundoutput_web.cpp). Browsers let a page start sound only after a gesture
 // of the player: the audio context is made and resumed at the first click, touch or key, and a sound
@@ -119,5 +127,7 @@ Module.zapomnikAudio = (function () {
     };
 })();
 
-// The page's links and its tests reach the running game here.
+// The page's links and its tests reach the running game here, and its tests its files.
 globalThis.zapomnikModule = Module;
+// FS is defined further down the generated script; the getter reads it when asked.
+Object.defineProperty(Module, "FS", { get: function () { return FS; } });

@@ -7,9 +7,8 @@ set(ZAPOMNIK_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 # browser's storage before main() starts, and starts sound at the first gesture.
 set(ZAPOMNIK_WEB_PRE_JS ${ZAPOMNIK_WEB_DIR}/zapomnik-pre.js)
 target_link_options(zapomnik PRIVATE -lidbfs.js "SHELL:--pre-js ${ZAPOMNIK_WEB_PRE_JS}"
-                    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@/sounds")
+                    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@/bin/sounds")
 set_property(TARGET zapomnik APPEND PROPERTY LINK_DEPENDS ${ZAPOMNIK_WEB_PRE_JS} ${SOUND_FILES})
-set_property(TARGET zapomnik PROPERTY QT_WASM_EXTRA_EXPORTED_METHODS FS,IDBFS)
 
 # The desktop layout is fitted to the face that Qt picks there for the game's font, Liberation Sans;
 # the browser gets the same face instead of the wider DejaVu that Qt brings.

@@ -56,7 +56,7 @@ class Page:
             if e['method'] == 'Runtime.consoleAPICalled':
                 lines.append(' '.join(str(a.get('value', a.get('description', ''))) for a in e['params']['args']))
             elif e['method'] == 'Runtime.exceptionThrown':
-                lines.append('exception: %s' % e['params']['exceptionDetails'].get('text'))
+                d = e['params']['exceptionDetails']; lines.append('exception: %s %s' % (d.get('text'), d.get('exception', {}).get('description')))
         return lines
 
     def screenshot(self):
@@ -103,6 +103,7 @@ class Page:
 class Browser:
     def __init__(self, width=800, height=700):
         self.profile = tempfile.mkdtemp(prefix='zapomnik-chromium-')
+        self.pages = []
         self.port = free_port()
         args = ['chromium', '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--user-data-dir=' + self.profile,
@@ -125,7 +126,9 @@ class Browser:
     def open(self, url):
         req = urllib.request.Request('http://127.0.0.1:%d/json/new?%s' % (self.port, url), method='PUT')
         target = json.loads(urllib.request.urlopen(req, timeout=30).read())
-        return Page(target['webSocketDebuggerUrl'])
+        page = Page(target['webSocketDebuggerUrl'])
+        self.pages.append(page)
+        return page
 
     def close(self):
         self.proc.terminate()

@@ -29,7 +29,19 @@ def inner(img, x, y):
     return img.crop((x + 6, y + 6, x + CELL - 6, y + CELL - 6)).tobytes()
 
 
-BACK, EMPTY = inner(back, 0, 0), inner(empty, 0, 0)
+BACK = inner(back, 0, 0)
+# The empty place's picture has 16-bit colours, which the toolkit widens otherwise than PIL: it is
+# told by its colours within a few steps.
+EMPTY_PICTURE = inner(empty, 0, 0)
+EMPTY = 'empty'
+
+
+def classify(cell):
+    if cell == BACK:
+        return BACK
+    if len(cell) == len(EMPTY_PICTURE) and max(abs(a - b) for a, b in zip(cell[::97], EMPTY_PICTURE[::97])) <= 8:
+        return EMPTY
+    return cell
 
 
 def shot(page):
@@ -57,7 +69,7 @@ def find_board(img):
 
 def cells(img, origin):
     ox, oy = origin
-    return [inner(img, ox + (i % COLS) * CELL, oy + (i // COLS) * CELL) for i in range(COLS * ROWS)]
+    return [classify(inner(img, ox + (i % COLS) * CELL, oy + (i // COLS) * CELL)) for i in range(COLS * ROWS)]
 
 
 def centre(origin, i):
@@ -120,6 +132,14 @@ def check(name):
         except Exception as e:  # noqa: BLE001 - every failure is reported with its check
             results.append((name, False, str(e)))
             print('FAIL', name, '-', e, flush=True)
+            # What the player would have seen, for the one who reads the failure.
+            for n, page in enumerate(browser.pages):
+                try:
+                    where = os.path.join(tempfile.gettempdir(), 'zapomnik-web-%s-%d.png' % (name, n))
+                    open(where, 'wb').write(page.screenshot())
+                    print('  screenshot:', where, '; console:', page.console()[-5:])
+                except Exception:  # noqa: BLE001 - a page that died shows nothing
+                    pass
         finally:
             browser.close()
         return fn
@@ -179,15 +199,22 @@ def play_to_the_end(page, origin):
         page.click(*centre(origin, a))
         page.click(*centre(origin, b))
         now = wait_cells(page, origin, lambda c: c[a] != BACK and c[b] != BACK, 'two cards to open')
+        # A card is read once it is drawn whole: the same in two looks one after the other.
+        while True:
+            again = cells(shot(page), origin)
+            if again[a] == now[a] and again[b] == now[b]:
+                break
+            now = again
         fa, fb = now[a], now[b]
         page.click(*centre(origin, a), button='right')
         moves += 1
+        if len(gone) + 2 == 50 and fa == fb:
+            gone.update((a, b))
+            return fa, fb
+        after = wait_cells(page, origin, lambda c: c[a] in (BACK, EMPTY) and c[a] == c[b], 'the cards to go back')
+        assert (after[a] == EMPTY) == (fa == fb), 'a pair is not told by its faces'
         if fa == fb:
             gone.update((a, b))
-            if len(gone) < 50:
-                wait_cells(page, origin, lambda c: c[a] == EMPTY and c[b] == EMPTY, 'a pair to go')
-            return fa, fb
-        wait_cells(page, origin, lambda c: c[a] == BACK and c[b] == BACK, 'the cards to turn back')
         return fa, fb
 
     while len(gone) < 50:
@@ -224,7 +251,7 @@ def _(browser):
     # The first click also lets the page start sound.
     moves = play_to_the_end(page, origin)
     heard = page.eval('globalThis.zapomnikModule.zapomnikAudio.heard')
-    assert 'Pop1' in heard, 'no sound reached the audio output: %s' % heard
+    assert 'Pop1.wav' in heard, 'no sound reached the audio output: %s' % heard
     print('  %d moves; sounds heard: %s' % (moves, ', '.join(sorted(set(heard)))))
     # The end: the final score's box over the board, then the name entry.
     img = shot(page)
