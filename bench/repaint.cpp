@@ -29,11 +29,11 @@ public:
     void statusChanged() override {}
     void repaintBoard() override {}
     void play(game::Sound) override {}
-    void showGameOver(qint32) override {}
+    void showGameOver(qint32, Next next) override { next(); }
     void countStatistics(const game::FinishedGame &) override {}
-    void qualify(const game::FinishedGame &) override {}
-    void askPlayerNames(game::PlayerNames &) override {}
-    void showResults(const game::Ranking &) override {}
+    void qualify(const game::FinishedGame &, Next next) override { next(); }
+    void askPlayerNames(game::PlayerNames &, Next next) override { next(); }
+    void showResults(const game::Ranking &, Next next) override { next(); }
 };
 
 // Draws already decoded pictures, one per cell.

@@ -38,6 +38,8 @@ void Game::showPlayer(int player) {
 }
 
 void Game::New1Click() {
+    if (waiting_)
+        return;
     if (PlayerCount == 1) {
         Seconds = Shots = Imagines = Score = 0;
         status_.seconds = status_.shots = status_.score = status_.imagines = 0;
@@ -52,14 +54,23 @@ void Game::New1Click() {
         status_.playerProgress = {0, 0, 0, 0};
         status_.highlightedPlayer = 1;
         changed();
-        host_.askPlayerNames(Names);
-        for (int p = 1; p <= 4; ++p) {
-            if (p <= PlayerCount)
-                showPlayer(p);
-            else
-                status_.players[p - 1] = {PlayerLine::Shows::NoPlayer, {}, 0};
-        }
+        waiting_ = true;
+        host_.askPlayerNames(Names, [this] {
+            waiting_ = false;
+            for (int p = 1; p <= 4; ++p) {
+                if (p <= PlayerCount)
+                    showPlayer(p);
+                else
+                    status_.players[p - 1] = {PlayerLine::Shows::NoPlayer, {}, 0};
+            }
+            startDeal();
+        });
+        return;
     }
+    startDeal();
+}
+
+void Game::startDeal() {
     AwaitFirst = true;
     ShowingAll = false;
     CanOpen = true;
@@ -105,7 +116,7 @@ void Game::RemoveOpenPair() {
 }
 
 void Game::DrawGrid1MouseUp(MouseButton button, Cell cell) {
-    if (Paused)
+    if (Paused || waiting_)
         return;
     if (button == MouseButton::Left && cell.valid() && Present[index(cell.col, cell.row)] && CanOpen) {
         const int i = index(cell.col, cell.row);
@@ -121,10 +132,9 @@ void Game::DrawGrid1MouseUp(MouseButton button, Cell cell) {
             SecondCol = cell.col;
             AwaitFirst = true;
             if (Cards[i] == FirstFace) {
-                if (PlayerCount == 1)
-                    singlePlayerMatch();
-                else
-                    multiPlayerMatch();
+                const bool ended = PlayerCount == 1 ? singlePlayerMatch() : multiPlayerMatch();
+                if (ended)
+                    return; // the end of the game finishes the release once its window has closed
             }
         }
     } else if (button == MouseButton::Right && AwaitFirst && !CanOpen && !ShowingAll) {
@@ -143,20 +153,25 @@ void Game::DrawGrid1MouseUp(MouseButton button, Cell cell) {
         if (Cards[index(FirstCol, FirstRow)] == Cards[index(SecondCol, SecondRow)])
             RemoveOpenPair();
     }
+    releaseDone();
+}
+
+void Game::releaseDone() {
     changed();
     host_.repaintBoard();
 }
 
-void Game::singlePlayerMatch() {
+bool Game::singlePlayerMatch() {
     ++Imagines;
     status_.imagines = Imagines;
     status_.progress = qMin(100, status_.progress + 4);
     if (Imagines == Pairs) {
         endSinglePlayerGame();
-        return;
+        return true;
     }
     changed();
     host_.play(Sound::Pop1);
+    return false;
 }
 
 void Game::endSinglePlayerGame() {
@@ -172,10 +187,15 @@ void Game::endSinglePlayerGame() {
     status_.finalScore = true;
     changed();
     uncounted_ = true;
-    host_.showGameOver(Score);
-    countFinishedGame();
-    RemoveOpenPair();
-    host_.qualify(FinishedGame{Seconds, Shots, Score});
+    waiting_ = true;
+    host_.showGameOver(Score, [this] {
+        countFinishedGame();
+        RemoveOpenPair();
+        host_.qualify(FinishedGame{Seconds, Shots, Score}, [this] {
+            waiting_ = false;
+            releaseDone();
+        });
+    });
 }
 
 void Game::countFinishedGame() {
@@ -185,7 +205,7 @@ void Game::countFinishedGame() {
     host_.countStatistics(FinishedGame{Seconds, Shots, Score});
 }
 
-void Game::multiPlayerMatch() {
+bool Game::multiPlayerMatch() {
     const int p = CurrentPlayer;
     ++PlayerPairs[p - 1];
     showPlayer(p);
@@ -194,10 +214,11 @@ void Game::multiPlayerMatch() {
     const int total = PlayerPairs[0] + PlayerPairs[1] + PlayerPairs[2] + PlayerPairs[3];
     if (total == Pairs) {
         endMultiPlayerGame();
-        return;
+        return true;
     }
     changed();
     host_.play(Sound::Pop1);
+    return false;
 }
 
 void Game::endMultiPlayerGame() {
@@ -209,13 +230,19 @@ void Game::endMultiPlayerGame() {
     Ranking ranking;
     for (int p = 1; p <= PlayerCount; ++p)
         insertResult(ranking, Names[p - 1], PlayerPairs[p - 1]);
-    host_.showResults(ranking);
-    RemoveOpenPair();
-    changed();
-    host_.repaintBoard();
+    waiting_ = true;
+    host_.showResults(ranking, [this] {
+        waiting_ = false;
+        RemoveOpenPair();
+        changed();
+        host_.repaintBoard();
+        releaseDone();
+    });
 }
 
 void Game::ShowAllCards1Click() {
+    if (waiting_)
+        return;
     Revealed.fill(true);
     status_.pauseEnabled = false;
     status_.clockOn = false;
@@ -236,6 +263,8 @@ void Game::Timer1Timer() {
 }
 
 void Game::Pause1Click() {
+    if (waiting_)
+        return;
     if (status_.pauseChecked) {
         status_.pausePanelVisible = false;
         Paused = false;

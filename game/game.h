@@ -74,7 +74,8 @@ public:
 
     Game(GameHost &host, RandomSource &random);
 
-    // Commands and events.
+    // Commands and events. While a window of the rules is up (a step waits for its close), the commands
+    // do nothing: the game goes on only from that window.
     void New1Click();
     void DealCards();
     void RemoveOpenPair();
@@ -93,6 +94,8 @@ public:
     CellView cellView(int col, int row) const;
 
     const Status &status() const { return status_; }
+    // Whether a step of the rules waits for a window to close.
+    bool waiting() const { return waiting_; }
 
     std::array<qint32, CellCount> Cards{};
     std::array<bool, CellCount> Present{};
@@ -120,10 +123,13 @@ public:
     static qint32 runningScore(qint32 imagines, qint32 seconds, qint32 shots);
 
 private:
-    void singlePlayerMatch();
-    void multiPlayerMatch();
+    // Whether the pair ended the game, which then finishes the release itself.
+    bool singlePlayerMatch();
+    bool multiPlayerMatch();
     void endSinglePlayerGame();
     void endMultiPlayerGame();
+    void startDeal();
+    void releaseDone();
     void showPlayer(int player);
     void changed() { host_.statusChanged(); }
 
@@ -131,6 +137,7 @@ private:
     RandomSource &random_;
     Status status_;
     bool uncounted_ = false; // a finished game whose statistics are still to be counted
+    bool waiting_ = false;
 };
 
 } // namespace game

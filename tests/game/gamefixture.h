@@ -20,6 +20,20 @@ public:
     bool lastPairPresentAtStats = false;
     bool lastPairPresentAtQualify = true;
     int repaints = 0;
+    // Whether each window's close is left for the test to run later (runLate), as a player answers;
+    // otherwise the window closes at once.
+    bool late = false;
+    QList<game::GameHost::Next> waiting;
+
+    // Closes the window that is up: runs the oldest continuation still waiting.
+    bool runLate() {
+        if (waiting.isEmpty())
+            return false;
+        const Next next = waiting.takeFirst();
+        events << QStringLiteral("closed");
+        next();
+        return true;
+    }
 
     void statusChanged() override {}
     void repaintBoard() override {
@@ -27,31 +41,41 @@ public:
         events << QStringLiteral("repaint");
     }
     void play(game::Sound s) override { events << QStringLiteral("play:") + game::soundFileName(s); }
-    void showGameOver(qint32 score) override {
+    void showGameOver(qint32 score, Next next) override {
         clockOnAtGameOver = game->status().clockOn;
         events << QStringLiteral("gameover:") + QString::number(score);
+        close(std::move(next));
     }
     void countStatistics(const game::FinishedGame &g) override {
         counted = g;
         lastPairPresentAtStats = secondPresent();
         events << QStringLiteral("stats");
     }
-    void qualify(const game::FinishedGame &g) override {
+    void qualify(const game::FinishedGame &g, Next next) override {
         qualified = g;
         lastPairPresentAtQualify = secondPresent();
         events << QStringLiteral("qualify");
+        close(std::move(next));
     }
-    void askPlayerNames(game::PlayerNames &names) override {
+    void askPlayerNames(game::PlayerNames &names, Next next) override {
         events << QStringLiteral("names");
         if (answerNames)
             names = namesToGive;
+        close(std::move(next));
     }
-    void showResults(const game::Ranking &ranking) override {
+    void showResults(const game::Ranking &ranking, Next next) override {
         results = ranking;
         events << QStringLiteral("results");
+        close(std::move(next));
     }
 
 private:
+    void close(Next next) {
+        if (late)
+            waiting << std::move(next);
+        else
+            next();
+    }
     bool secondPresent() const { return game->Present[game::Game::index(game->SecondCol, game->SecondRow)]; }
 };
 

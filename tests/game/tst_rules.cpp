@@ -57,6 +57,8 @@ private slots:
     void multiPlayerResultsAreRanked_data();
     void multiPlayerResultsAreRanked();
     void namesWindowClosedKeepsNames();
+    void stepsWaitForTheirWindows_data();
+    void stepsWaitForTheirWindows();
 };
 
 void RulesTest::releases_data() {
@@ -394,6 +396,73 @@ void RulesTest::namesWindowClosedKeepsNames() {
     g.setPlayerCount(2);
     g.New1Click();
     QCOMPARE(g.status().players[0], player(QString(), 0));
+}
+
+// Each window the rules open is closed by the player later, after the call that opened it has returned:
+// the rules go on only from its close, in the same order, and the commands in between change nothing.
+void RulesTest::stepsWaitForTheirWindows_data() {
+    QTest::addColumn<int>("players");
+    QTest::addColumn<QString>("ending");    // the release that ends the game; empty: a new game
+    QTest::addColumn<QStringList>("order"); // "closed": the test closes the window that is up
+    QTest::newRow("single-player end")
+        << 1 << "L49"
+        << QStringList{"play:Bonus.wav", "gameover:6666", "closed", "stats", "qualify", "closed", "repaint"};
+    QTest::newRow("multi-player end")
+        << 2 << "L49" << QStringList{"play:Bonus.wav", "results", "closed", "repaint", "repaint"};
+    QTest::newRow("names before the deal") << 3 << "" << QStringList{"names", "closed", "repaint"};
+}
+
+void RulesTest::stepsWaitForTheirWindows() {
+    QFETCH(int, players);
+    QFETCH(QString, ending);
+    QFETCH(QStringList, order);
+    GameFixture f(players);
+    const std::array<qint32, Game::CellCount> cards = f.game.Cards;
+    if (!ending.isEmpty()) {
+        f.findPairs(0, 24);
+        for (int t = 0; t < 60; ++t)
+            f.game.Timer1Timer();
+        play(f, "L24");
+    }
+    f.host.late = true;
+    f.host.events.clear();
+    f.random.bounds.clear();
+    f.host.namesToGive = {"Эля", "Юра", "Яна", "Ира"};
+    if (ending.isEmpty())
+        f.newGame();
+    else
+        play(f, ending);
+    // The window is up: nothing after it has happened yet, and the commands are not taken.
+    const int present = f.presentCount();
+    QCOMPARE(present, ending.isEmpty() ? 50 : 2);
+    const QStringList beforeClose = f.host.events;
+    play(f, "L0 R0 L30 P S");
+    f.game.New1Click();
+    QCOMPARE(f.host.events, beforeClose);
+    QCOMPARE(f.presentCount(), present);
+    QVERIFY(f.game.waiting());
+    QVERIFY(!f.game.status().pausePanelVisible);
+    if (ending.isEmpty()) {
+        QVERIFY(f.random.bounds.isEmpty()); // the deal comes after the names
+        QCOMPARE(f.game.Cards, cards);
+    }
+    while (f.host.runLate()) {
+    }
+    QCOMPARE(f.host.events, order);
+    QVERIFY(!f.game.waiting());
+    QCOMPARE(f.presentCount(), ending.isEmpty() ? 50 : 0);
+    if (ending.isEmpty()) {
+        QCOMPARE(f.game.status().players[2], player("Яна", 0));
+        QCOMPARE(f.random.bounds.size(), 75);
+    } else if (players == 1) {
+        QVERIFY(f.host.lastPairPresentAtStats);
+        QVERIFY(!f.host.lastPairPresentAtQualify);
+        QCOMPARE(f.host.counted, (game::FinishedGame{60, 25, 6666}));
+    }
+    // Once the last window has closed, the commands are taken again.
+    const int repaints = f.host.repaints;
+    play(f, "L0");
+    QCOMPARE(f.host.repaints, repaints + 1);
 }
 
 QTEST_GUILESS_MAIN(RulesTest)

@@ -214,6 +214,7 @@ void AccessibilityTest::playerOnTurnIsNamedAndCoveredStatusHidden() {
     main->game().setPlayerCount(2);
     testsupport::onNextModal("NamesForm", [](QWidget *w) { testsupport::pressButton(w, "OK"); });
     main->New1Click();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(hidden(), QStringList());
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0, ходит"));
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer2")), QStringLiteral("Два: 0"));
@@ -450,6 +451,7 @@ void AccessibilityTest::confirmationBoxAsThePlayerHasIt() {
         QTest::keyClick(box, Qt::Key(key));
     });
     main->findChild<QAction *>(QStringLiteral("Two1"))->trigger();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(seen, (QStringList{"Confirm", QString::number(QMessageBox::Question),
                                 QString::number(QAccessible::AlertMessage, 16), "Yes", "No", "Yes", "No"}));
     QCOMPARE(main->game().PlayerCount, players);

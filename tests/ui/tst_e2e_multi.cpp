@@ -118,6 +118,7 @@ void E2eMultiTest::choosePlayers() {
             QTest::mouseClick(ok, Qt::LeftButton);
     });
     action("Three1")->trigger();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(questionTitle, QStringLiteral("Confirm"));
     QCOMPARE(namesTitle, QStringLiteral("NamesForm Имена"));
     QCOMPARE(enabled, (QList<bool>{true, true, true, false}));
@@ -179,8 +180,10 @@ void E2eMultiTest::threePlayersToTheResults() {
             }
             e2e::clickCell(board, p.second);
             ++pairs_[player - 1];
-            if (lastPair)
+            if (lastPair) {
+                QVERIFY(testsupport::waitForModals());
                 break;
+            }
             // The pair stays up, the finder keeps the turn, the right click takes the pair away.
             checkPanel(player);
             QVERIFY(g.Revealed[p.first] && g.Revealed[p.second]);
@@ -236,7 +239,7 @@ void E2eMultiTest::threePlayersToTheResults() {
     QCOMPARE(after.topShots, before.topShots);
     QCOMPARE(after.wiseWords, before.wiseWords);
     action("Exit1")->trigger();
-    QVERIFY(!w->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000); // the fade's end closes it
     QCOMPARE(e2e::iniLines(records::settingsPath()), e2e::expectedSettingsFile(e2e::freshSettings()));
 }
 

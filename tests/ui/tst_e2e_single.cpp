@@ -202,8 +202,11 @@ void E2eSingleTest::findPair(const e2e::Pair &p, bool last) {
     const game::Game &g = program_->MainForm->game();
     e2e::clickCell(board_, p.first);
     e2e::clickCell(board_, p.second);
-    if (last)
-        return; // the end of the game runs inside that click
+    if (last) {
+        // The end of the game: its windows open one after another, each from the close of the one before.
+        QVERIFY(testsupport::waitForModals());
+        return;
+    }
     ++found_;
     QCOMPARE(label("ImaginesLabel"), QStringLiteral("Найдено: %1/25").arg(found_));
     QCOMPARE(progress(), 4 * found_);
@@ -262,6 +265,7 @@ void E2eSingleTest::pauseAndResumeByKey() {
 EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
                                     const std::function<void(QWidget *, EndOfGame &)> &fillEntry) {
     EndOfGame seen;
+    QPointer<QWidget> entryWindow;
     ui::TMainForm *w = program_->MainForm;
     const e2e::Pair last = pairs_[24];
     testsupport::answerNextBox(
@@ -295,9 +299,10 @@ EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
             testsupport::pressButton(table, QStringLiteral("OK"));
         });
         fillEntry(entry, seen);
-        seen.entryClosed = !entry->isVisible();
+        entryWindow = entry;
     });
     findPair(last, true);
+    seen.entryClosed = entryWindow && !entryWindow->isVisible();
     return seen;
 }
 
@@ -401,8 +406,8 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
 
     QSignalSpy fade(program_->MainForm, &ui::TMainForm::fadeStep);
     program_->MainForm->setFadeStepMs(0);
-    QVERIFY(program_->MainForm->close());
-    QVERIFY(!program_->MainForm->isVisible());
+    program_->MainForm->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!program_->MainForm->isVisible(), 30000); // the fade's end closes it
     QCOMPARE(fade.size(), 256);
     QCOMPARE(fade.last().at(0).toInt(), 0);
 
@@ -439,6 +444,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
         testsupport::pressButton(table, QStringLiteral("OK"));
     });
     action("BestPlayers1")->trigger();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(fromMenu, (QStringList{QStringLiteral("Мудрые слова ") + Name1 + ':', Name1,
                                     expected_.topScores[0], "plain", "plain", "plain", "plain", "plain"}));
 
@@ -494,7 +500,7 @@ void E2eSingleTest::restartReadsTheTableAndTheNextGameTakesPlaceTwo() {
     compareTables(program_->MainForm->settings(), expected_);
 
     action("Exit1")->trigger();
-    QVERIFY(!program_->MainForm->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!program_->MainForm->isVisible(), 30000);
     bool clean = false;
     QCOMPARE(e2e::iniLines(iniPath_, &clean), e2e::expectedSettingsFile(expected_));
     QVERIFY(clean);

@@ -287,6 +287,7 @@ void LayoutDetailsTest::helpAndAboutFilledInAtTheirFirstShowing() {
         testsupport::pressButton(help, QStringLiteral("OK"));
     });
     p.MainForm->QuickHelp1Click();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(seen, (QStringList{"help", "PageControl1", "JvGradient1", "Bevel3", "BitBtn1"}));
 
     QList<QUrl> opened;
@@ -302,6 +303,7 @@ void LayoutDetailsTest::helpAndAboutFilledInAtTheirFirstShowing() {
         static_cast<ui::TForm1 *>(about)->AdvGlowButton1Click();
     });
     p.MainForm->About1Click();
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(seen, (QStringList{"JvStarfield1", "AdvGlowButton1", "JvStaticText5", "OK focused"}));
     QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("mailto:") + ui::TForm1::ContactAddress)});
 }

@@ -42,6 +42,7 @@ private slots:
     void closeFadesOutThroughEveryStep();
     void secondCloseDuringTheFadeIsRefused_data();
     void secondCloseDuringTheFadeIsRefused();
+    void closeWhileTheGameOverBoxIsUp();
     void soundOptionLivesInTheSettings_data();
     void soundOptionLivesInTheSettings();
 
@@ -284,6 +285,7 @@ void MainFormTest::playerCountCommands() {
         testsupport::pressButton(names, "OK");
     });
     action("Three1")->trigger();
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(action("Three1")->isChecked());
     QVERIFY(!action("One1")->isChecked());
     QCOMPARE(w->game().PlayerCount, 3);
@@ -314,7 +316,7 @@ void MainFormTest::closeFadesOutThroughEveryStep() {
     connect(w, &TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
     w->setFadeStepMs(0); // its pace is the benchmark's to show
     action("Exit1")->trigger();
-    QVERIFY(!w->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000); // the fade's end closes it
     QCOMPARE(alphas.size(), 256);
     QCOMPARE(alphas.first(), 255);
     QCOMPARE(alphas.last(), 0);
@@ -352,12 +354,68 @@ void MainFormTest::secondCloseDuringTheFadeIsRefused() {
         stillShown << w->isVisible();
     });
     action("Exit1")->trigger();
-    QVERIFY(!w->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000);
     QCOMPARE(stillShown, QList<bool>{true});
     QList<int> everyStep;
     for (int v = 255; v >= 0; --v)
         everyStep << v;
     QCOMPARE(alphas, everyStep);
+}
+
+namespace {
+
+struct CollectedErrors : records::ErrorSink {
+    QStringList messages;
+    void error(const QString &message) override { messages << message; }
+};
+
+} // namespace
+
+// The game-over box is up, for real, when the window is asked to close (a script, a logout that asks
+// first): the player's keys and clicks on the main window do nothing meanwhile, the fade runs to its
+// end, and the finished game is counted once and saved, though its box never closed.
+void MainFormTest::closeWhileTheGameOverBoxIsUp() {
+    TMainForm *w = program->MainForm;
+    game::Game &g = w->game();
+    w->setFadeStepMs(0);
+    w->clock().stop();
+    g.Seconds = 40;
+    QFile::remove(records::settingsPath());
+    QList<int> alphas;
+    connect(w, &TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
+    int presentAtBox = -1, presentAfterInput = -1;
+    bool boardStayed = false, waiting = false;
+    testsupport::showNextBoxForReal(
+        QStringLiteral("Конец игры!\nОчки: %1").arg(game::Game::finalScore(40, 25)), [&](QMessageBox *box) {
+            presentAtBox = int(std::count(g.Present.begin(), g.Present.end(), true));
+            const std::array<qint32, game::Game::CellCount> cards = g.Cards;
+            // As the window system delivers them: F2 (New), F3 (Pause), a click on the board's first card.
+            QTest::keyClick(w->windowHandle(), Qt::Key_F2);
+            QTest::keyClick(w->windowHandle(), Qt::Key_F3);
+            const QPoint cell = w->board()->mapTo(w, e2e::cellCentre(0));
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
+            // A command that reaches the game by another way is not taken either.
+            w->New1Click();
+            presentAfterInput = int(std::count(g.Present.begin(), g.Present.end(), true));
+            boardStayed = g.Cards == cards && !g.Paused;
+            waiting = g.waiting() && box->isVisible();
+            w->close();
+        });
+    e2e::playToTheEnd(w);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000); // the fade's end closes it
+    QCOMPARE(presentAtBox, 2);
+    QCOMPARE(presentAfterInput, 2);
+    QVERIFY(boardStayed);
+    QVERIFY(waiting);
+    QCOMPARE(alphas.size(), 256);
+    QCOMPARE(w->settings().statGames, 1);
+    records::Settings saved;
+    CollectedErrors errors;
+    records::loadSettings(saved, records::settingsPath(), errors);
+    QCOMPARE(errors.messages, QStringList());
+    QCOMPARE(saved.statGames, 1);
+    QCOMPARE(saved.statShots, 25);
+    QCOMPARE(saved.statSeconds, 40);
 }
 
 void MainFormTest::soundOptionLivesInTheSettings_data() {
@@ -415,7 +473,10 @@ void MainFormTest::soundOptionLivesInTheSettings() {
             opened = window->objectName();
             window->close();
         });
-        program->qualify(game::FinishedGame{60, 30, 2000});
+        bool wentOn = false;
+        program->qualify(game::FinishedGame{60, 30, 2000}, [&] { wentOn = true; });
+        QVERIFY(testsupport::waitForModals());
+        QVERIFY(wentOn); // the game goes on from the window's close
         QCOMPARE(opened, QStringLiteral("WWInsForm"));
         QCOMPARE(sound.played, on ? QList<game::Sound>{game::Sound::Crowd} : QList<game::Sound>{});
         sound1->trigger();

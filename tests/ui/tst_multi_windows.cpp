@@ -105,6 +105,7 @@ void MultiWindowsTest::fieldsFollowPlayerCount() {
     });
     game::PlayerNames names;
     names_->askNames(players, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(seen);
     const QColor black(0, 0, 0), grey(128, 128, 128);
     QVERIFY(e[1] && e[2]);
@@ -127,6 +128,7 @@ void MultiWindowsTest::okCopiesAllFourFields() {
         namesOk()->click();
     });
     names_->askNames(2, names); // Edit3 and Edit4 are disabled, yet copied
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(names, (game::PlayerNames{"Alexandra-", "Боря", "Вера", "Гоша"}));
 
     // What was typed is offered again next time.
@@ -137,6 +139,7 @@ void MultiWindowsTest::okCopiesAllFourFields() {
         namesOk()->click();
     });
     names_->askNames(3, names);
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(shown, (QStringList{"Alexandra-", "Боря", "Вера", "Гоша"}));
 }
 
@@ -147,6 +150,7 @@ void MultiWindowsTest::enterPressesOk() {
         QTest::keyClick(edit(2), Qt::Key_Return);
     });
     names_->askNames(2, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(!names_->isVisible());
     QCOMPARE(names[1], QStringLiteral("Дима"));
 }
@@ -159,6 +163,7 @@ void MultiWindowsTest::closeBoxKeepsNames() {
         names_->close(); // the close box and Alt+F4 both end here
     });
     names_->askNames(4, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(!names_->isVisible());
     QCOMPARE(names, before);
     QCOMPARE(edit(1)->text(), QStringLiteral("Петя")); // the typing itself stays in the field
@@ -174,6 +179,7 @@ void MultiWindowsTest::escapeDoesNotClose() {
         namesOk()->click();
     });
     names_->askNames(2, names);
+    QVERIFY(testsupport::waitForModals());
     QVERIFY(stillUp);
     QCOMPARE(names[0], QStringLiteral("Женя"));
 }
@@ -190,6 +196,7 @@ void MultiWindowsTest::tabSkipsDisabledFields() {
     });
     game::PlayerNames names;
     names_->askNames(3, names);
+    QVERIFY(testsupport::waitForModals());
     QCOMPARE(order, (QList<QWidget *>{edit(1), edit(2), edit(3), namesOk()}));
 }
 

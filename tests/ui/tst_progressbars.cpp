@@ -82,6 +82,7 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
         testsupport::onNextModal("NamesForm", [](QWidget *names) { testsupport::pressButton(names, "OK"); });
         const char *items[] = {"", "", "Two1", "Three1", "Four1"};
         w->findChild<QAction *>(QLatin1String(items[players]))->trigger();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(w->game().PlayerCount, players);
     }
     auto *progress = w->findChild<QProgressBar *>(bar);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -79,6 +80,7 @@ private slots:
         ui::RecordsUi r(s, sound, owner);
         QStringList seen;
 
+        QPointer<QWidget> entry;
         testsupport::onNextModal("WWInsForm", [&](QWidget *w) {
             seen << w->objectName() << text(w, "Edit1") << text(w, "Edit2");
             auto *name = w->findChild<QLineEdit *>("Edit1");
@@ -94,9 +96,12 @@ private slots:
                 click(bp, "BitBtn1");
             });
             click(w, "BitBtn1");
-            seen << (w->isVisible() ? "entry still shown" : "entry closed");
+            entry = w;
         });
         r.qualify(1000, 33, 77);
+        QVERIFY(testsupport::waitForModals());
+        // The entry window went with the table's close.
+        seen << (entry && entry->isVisible() ? "entry still shown" : "entry closed");
         QCOMPARE(seen, QStringList({"WWInsForm", "Нет имени", "У меня сильная память!!", "BPForm",
                                     "red,plain,plain,plain,plain", "Мудрые слова Вася Ё:", "Ура!", "Вася Ё",
                                     "1000", "P1", "entry closed"}));
@@ -117,6 +122,7 @@ private slots:
         });
         const Settings before = s;
         r.qualify(2000, 1, 1);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"Вася Ё", "Ура!", "escape ignored"}));
         QCOMPARE(s.topNames, before.topNames);
         QCOMPARE(s.topScores, before.topScores);
@@ -128,6 +134,7 @@ private slots:
             bp->close();
         });
         r.showBestPlayers();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"plain", "plain", "plain", "plain", "plain"}));
     }
 
@@ -150,6 +157,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.qualify(650, 20, 50);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"BPInsForm", "Нет имени", "plain,plain,plain,red,plain", "Аня", "650",
                                     "P4", "317"}));
         QCOMPARE(s.wiseWords, QStringLiteral("старые слова"));
@@ -205,6 +213,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.qualify(score, 20, 50);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(shown, expected);
         const QString stored = field == QLatin1String("Edit2") ? s.wiseWords
                                : score == 1000                 ? s.topNames[0]
@@ -222,6 +231,7 @@ private slots:
         testsupport::answerNextBox(QMessageBox::Ok, QStringLiteral("'9 00' is not a valid integer value."),
                                    [&](const ui::BoxQuestion &q) { report = q; });
         r.qualify(5000, 1, 1);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(report.title, QStringLiteral("Zapomnik"));
         QCOMPARE(report.icon, QMessageBox::Critical);
         QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -238,6 +248,7 @@ private slots:
             seen << (w->isVisible() ? "entry still shown" : "entry closed");
         });
         r.qualify(650, 1, 1);
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, QStringList({"BPInsForm", "entry closed"}));
         QCOMPARE(s.topNames, before.topNames);
         QVERIFY(!r.bpForm()->isVisible());
@@ -319,6 +330,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.showStatistics();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, shown);
         r.statForm()->FormActivate();
         QCOMPARE(number(r.statForm(), "neShots"), shown[2]);
@@ -347,6 +359,7 @@ private slots:
             click(w, "BitBtn1");
         });
         r.showStatistics();
+        QVERIFY(testsupport::waitForModals());
         QCOMPARE(seen, (QList<int>{3, 133, 3, 3, 0, 0, 0, 0}));
         QCOMPARE((QList<int>{s.statGames, s.statSeconds, s.statShots, s.statScore}),
                  (QList<int>{0, 0, 0, 0}));

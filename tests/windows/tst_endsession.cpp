@@ -85,8 +85,8 @@ private slots:
         QVERIFY(!ui::terminationRequested());
         QVERIFY(!records::waitingForOthersStopped());
         QCOMPARE(savedSettings().statGames, 0);
-        run.main()->close(); // the normal close that follows still saves
-        QCOMPARE(savedSettings().statGames, 7);
+        run.main()->close(); // the normal close that follows still saves, at the fade's end
+        QTRY_COMPARE_WITH_TIMEOUT(savedSettings().statGames, 7, 30000);
     }
 
     // A modal window runs a loop of its own; the end of the session ends it too, after the save.

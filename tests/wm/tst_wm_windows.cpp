@@ -420,6 +420,7 @@ void WmWindowsTest::messageBoxCentred() {
         testsupport::pressButton(box, QStringLiteral("No"));
     });
     program_->MainForm->findChild<QAction *>(QStringLiteral("Two1"))->trigger();
+    QVERIFY(testsupport::waitForModals());
     QVERIFY2(centred(frame, workArea()), qPrintable(describe({frame})));
 }
 
@@ -457,22 +458,27 @@ void WmWindowsTest::closeFadesThroughEveryStep() {
     ui::TMainForm *w = program_->MainForm;
     w->setFadeStepMs(2); // as the program runs
     QList<int> alphas;
-    connect(w, &ui::TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
-    int ticks = 0;
+    QElapsedTimer timer;
+    qint64 took = 0;
+    int ticks = 0, ticksDuringFade = 0;
+    connect(w, &ui::TMainForm::fadeStep, this, [&](int alpha) {
+        alphas << alpha;
+        took = timer.elapsed();
+        ticksDuringFade = ticks;
+    });
     QTimer clock;
     clock.setTimerType(Qt::PreciseTimer);
     connect(&clock, &QTimer::timeout, this, [&] { ++ticks; });
     clock.start(1);
-    QElapsedTimer timer;
     timer.start();
-    QVERIFY(w->close());
-    const qint64 took = timer.elapsed();
+    w->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 30000); // the fade's end closes it
     QCOMPARE(alphas.size(), 256);
     for (int i = 0; i < alphas.size(); ++i)
         QCOMPARE(alphas[i], 255 - i);
-    QVERIFY(ticks > 0);
+    QVERIFY(ticksDuringFade > 0);
     qInfo("fade-out: %lld ms for %lld steps, %d clock ticks handled meanwhile", took, qint64(alphas.size()),
-          ticks);
+          ticksDuringFade);
 }
 
 QTEST_MAIN(WmWindowsTest)

@@ -4,6 +4,8 @@
 #include "records/besttable.h"
 #include "records/statistics.h"
 #include "ui/widgets/boxerrorsink.h"
+#include "ui/widgets/messagebox.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/windows/bpform.h"
 #include "ui/windows/bpinsform.h"
 #include "ui/windows/statform.h"
@@ -23,27 +25,36 @@ void RecordsUi::countFinishedGame(int seconds, int shots, int score) {
     records::countFinishedGame(settings_, seconds, shots, score);
 }
 
-void RecordsUi::qualify(int score, int shots, int seconds) {
+void RecordsUi::qualify(int score, int shots, int seconds, std::function<void()> then) {
     BoxErrorSink errors(&parent_);
     const auto q = records::qualify(settings_, score, errors);
-    if (!q)
+    EntryWindow *entry = nullptr;
+    if (q && *q == records::Qualification::Champion)
+        entry = wwInsForm_;
+    else if (q && *q == records::Qualification::Place)
+        entry = bpInsForm_;
+    if (!entry) {
+        // What follows waits for the report of a bad stored score, if one came.
+        MessageBoxes::whenClosed([then = std::move(then)] {
+            if (then)
+                then();
+        });
         return;
-    if (*q == records::Qualification::Champion) {
-        wwInsForm_->setGame(score, shots, seconds);
-        wwInsForm_->exec();
-    } else if (*q == records::Qualification::Place) {
-        bpInsForm_->setGame(score, shots, seconds);
-        bpInsForm_->exec();
     }
+    entry->setGame(score, shots, seconds);
+    openModal(entry, [then = std::move(then)](int) {
+        if (then)
+            then();
+    });
 }
 
 void RecordsUi::showStatistics() {
-    statForm_->exec();
+    openModal(statForm_);
 }
 
 void RecordsUi::showBestPlayers() {
     bpForm_->markPlace(0);
-    bpForm_->exec();
+    openModal(bpForm_);
 }
 
 TStatForm *RecordsUi::statForm() {

@@ -5,6 +5,8 @@
 #include "records/settings.h"
 #include "ui/widgets/deferredcontents.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace ui {
@@ -29,8 +31,9 @@ public:
     // The statistics step of the end of a single-player game.
     void countFinishedGame(int seconds, int shots, int score);
     // Opens the champion or the places window modally when the score earns it; a stored score that is
-    // not an integer is reported instead.
-    void qualify(int score, int shots, int seconds);
+    // not an integer is reported instead. Returns at once; `then` runs once the window or the report
+    // has closed, or at once when the score earns nothing.
+    void qualify(int score, int shots, int seconds, std::function<void()> then = {});
     void showStatistics();  // "Статистика"
     void showBestPlayers(); // "Лучшие игроки": no place marked
 

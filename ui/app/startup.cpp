@@ -8,6 +8,7 @@
 #include "ui/widgets/deferredcontents.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/focusstyle.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/widgets/resources.h"
 #include "ui/widgets/style.h"
 #include "ui/widgets/windowframe.h"
@@ -99,11 +100,11 @@ void Program::showStatistics() {
 }
 
 void Program::showQuickHelp() {
-    QHelpForm->exec();
+    openModal(QHelpForm);
 }
 
 void Program::showAbout() {
-    Form1->exec();
+    openModal(Form1);
 }
 
 void Program::mainWindowActivated() {
@@ -125,30 +126,30 @@ void Program::play(game::Sound sound) {
     soundEvents_.play(sound);
 }
 
-void Program::showGameOver(qint32 score) {
+void Program::showGameOver(qint32 score, Next next) {
     const QString message = QStringLiteral("Конец игры!\nОчки: ") + QString::number(score);
     // The last card turned is told before the box takes the reader's attention.
     MainForm->board()->reportChanges();
-    inform(MainForm, message);
+    inform(MainForm, message, std::move(next));
 }
 
 void Program::countStatistics(const game::FinishedGame &game) {
     Records->countFinishedGame(game.seconds, game.shots, game.score);
 }
 
-void Program::qualify(const game::FinishedGame &game) {
-    Records->qualify(game.score, game.shots, game.seconds);
+void Program::qualify(const game::FinishedGame &game, Next next) {
+    Records->qualify(game.score, game.shots, game.seconds, std::move(next));
 }
 
-void Program::askPlayerNames(game::PlayerNames &names) {
+void Program::askPlayerNames(game::PlayerNames &names, Next next) {
     buildContentsNow(NamesForm); // its fields are set before it shows
-    NamesForm->askNames(game_.PlayerCount, names);
+    NamesForm->askNames(game_.PlayerCount, names, std::move(next));
 }
 
-void Program::showResults(const game::Ranking &ranking) {
+void Program::showResults(const game::Ranking &ranking, Next next) {
     MainForm->board()->reportChanges();
     MultiEndForm->setResults(ranking);
-    MultiEndForm->exec();
+    openModal(MultiEndForm, [next = std::move(next)](int) { next(); });
 }
 
 void initApplication(QApplication &app) {

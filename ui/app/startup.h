@@ -57,11 +57,11 @@ public:
     void statusChanged() override;
     void repaintBoard() override;
     void play(game::Sound sound) override;
-    void showGameOver(qint32 score) override;
+    void showGameOver(qint32 score, Next next) override;
     void countStatistics(const game::FinishedGame &game) override;
-    void qualify(const game::FinishedGame &game) override;
-    void askPlayerNames(game::PlayerNames &names) override;
-    void showResults(const game::Ranking &ranking) override;
+    void qualify(const game::FinishedGame &game, Next next) override;
+    void askPlayerNames(game::PlayerNames &names, Next next) override;
+    void showResults(const game::Ranking &ranking, Next next) override;
 
 private:
     // Controls made after the main window's first activation get the pointer that it gave the others.

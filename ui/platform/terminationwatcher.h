@@ -10,9 +10,9 @@ namespace ui {
 
 // Turns SIGTERM, SIGHUP and SIGINT into a normal close of the main window, so that a logout or
 // a shutdown still runs the close sequence and saves the records instead of losing the run. From
-// the signal on nothing waits for the player: every event loop ends, modal windows' included, and
-// the program ends once the close is done. Further signals change nothing: the close saves once and
-// the program exits normally.
+// the signal on nothing waits for the player: the event loop ends, whatever window is up, and the
+// program ends once the close, which saves at once, is done. Further signals change nothing: the close saves
+// once and the program exits normally.
 class TerminationWatcher : public QObject {
     Q_OBJECT
 public:

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/messagebox.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -23,6 +25,85 @@ std::function<MessageBoxes::Answer(const BoxQuestion &)> &unqueued() {
     return handler;
 }
 
+struct Waiting {
+    QPointer<QMessageBox> box;
+    MessageBoxes::Done done;
+};
+
+QList<Waiting> &waiting() {
+    static QList<Waiting> list;
+    return list;
+}
+
+QPointer<QMessageBox> &shown() {
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
+QList<std::function<void()>> &whenNone() {
+    static QList<std::function<void()>> list;
+    return list;
+}
+
+// The answer a test gave for `box` through the seam, if any.
+std::optional<MessageBoxes::Answer> seamAnswer(const QMessageBox &box) {
+    if (!queue().isEmpty()) {
+        const Queued next = queue().takeFirst();
+        if (next.asked)
+            next.asked(MessageBoxes::questionOf(box));
+        if (next.answer != QMessageBox::NoButton)
+            return next.answer;
+    } else if (unqueued()) {
+        const MessageBoxes::Answer answer = unqueued()(MessageBoxes::questionOf(box));
+        if (answer != QMessageBox::NoButton)
+            return answer;
+    }
+    return std::nullopt;
+}
+
+void showNext();
+
+void showBox(QMessageBox *box, MessageBoxes::Done done) {
+    shown() = box;
+    // Modal to the whole program, as a waiting box is; the box's own setWindowModality() would reset its
+    // window flags.
+    box->setAttribute(Qt::WA_ShowModal, true);
+    QObject::connect(
+        box, &QDialog::finished, box,
+        [box, done = std::move(done)](int result) {
+            // With standard buttons only, the result is the button that closed the box; the close box
+            // rejects first and counts as the escape button.
+            MessageBoxes::Answer answer = MessageBoxes::Answer(result);
+            if (result == QDialog::Rejected)
+                answer =
+                    box->escapeButton() ? box->standardButton(box->escapeButton()) : QMessageBox::NoButton;
+            shown() = nullptr;
+            box->deleteLater();
+            if (done)
+                done(answer);
+            showNext();
+        },
+        Qt::SingleShotConnection);
+    box->show();
+}
+
+void showNext() {
+    while (!shown() && !waiting().isEmpty()) {
+        Waiting next = waiting().takeFirst();
+        if (!next.box)
+            continue; // its window went first
+        if (const auto answer = seamAnswer(*next.box)) {
+            delete next.box.data();
+            if (next.done)
+                next.done(*answer);
+            continue;
+        }
+        showBox(next.box, std::move(next.done));
+    }
+    while (!shown() && waiting().isEmpty() && !whenNone().isEmpty())
+        whenNone().takeFirst()();
+}
+
 } // namespace
 
 BoxQuestion MessageBoxes::questionOf(const QMessageBox &box) {
@@ -38,20 +119,32 @@ BoxQuestion MessageBoxes::questionOf(const QMessageBox &box) {
     return q;
 }
 
-MessageBoxes::Answer MessageBoxes::exec(QMessageBox &box) {
-    if (!queue().isEmpty()) {
-        const Queued next = queue().takeFirst();
-        if (next.asked)
-            next.asked(questionOf(box));
-        if (next.answer != QMessageBox::NoButton)
-            return next.answer;
-    } else if (unqueued()) {
-        const Answer answer = unqueued()(questionOf(box));
-        if (answer != QMessageBox::NoButton)
-            return answer;
-    }
-    // With standard buttons only, the toolkit returns the button that closed the box.
-    return Answer(box.exec());
+namespace {
+
+int &openedCount() {
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+void MessageBoxes::open(QMessageBox *box, Done done) {
+    ++openedCount();
+    waiting().append({box, std::move(done)});
+    showNext();
+}
+
+void MessageBoxes::whenClosed(std::function<void()> then) {
+    whenNone().append(std::move(then));
+    showNext();
+}
+
+bool MessageBoxes::anyUp() {
+    return shown() || !waiting().isEmpty();
+}
+
+int MessageBoxes::opened() {
+    return openedCount();
 }
 
 void MessageBoxes::setNextAnswer(Answer answer, Asked asked) {

@@ -18,15 +18,24 @@ struct BoxQuestion {
 
 // Every message box of the program is shown through here (not called MessageBox, which the Windows
 // headers define as a macro). Nothing but the showing changes: a test may queue the next answers, and
-// each queued answer makes the next box return it at once without showing; `asked` sees the box at the
+// each queued answer makes the next box answer at once without showing; `asked` sees the box at the
 // moment it would have shown. A queued NoButton shows that box for real.
 class MessageBoxes {
 public:
     using Answer = QMessageBox::StandardButton;
     using Asked = std::function<void(const BoxQuestion &)>;
+    using Done = std::function<void(Answer)>;
 
-    // Shows `box` modally and returns the standard button that closed it.
-    static Answer exec(QMessageBox &box);
+    // Takes `box` over and shows it modal to the whole program, without waiting; `done` gets the standard
+    // button that closed it (the escape button for the close box), and the box is deleted. A box that
+    // comes while another is up waits for its turn, so that they come one by one, in order.
+    static void open(QMessageBox *box, Done done = {});
+    // Runs `then` once no box is up or waiting: at once when none is.
+    static void whenClosed(std::function<void()> then);
+    // Whether a box is up or waiting for its turn.
+    static bool anyUp();
+    // How many boxes have been opened so far, answered through the seam or shown.
+    static int opened();
 
     static void setNextAnswer(Answer answer, Asked asked = {});
     static int queuedAnswers();

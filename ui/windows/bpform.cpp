@@ -216,11 +216,11 @@ void TBPForm::BitBtn1Click() {
 }
 
 void TBPForm::BitBtn2Click() {
-    if (!confirm(this, QStringLiteral("Вы уверены?")))
-        return;
-    records::resetTable(settings_);
-    markPlace(0);
-    FormActivate();
+    confirm(this, QStringLiteral("Вы уверены?"), [this] {
+        records::resetTable(settings_);
+        markPlace(0);
+        FormActivate();
+    });
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "records/besttable.h"
 #include "ui/widgets/boxerrorsink.h"
 #include "ui/widgets/gradient.h"
+#include "ui/widgets/messagebox.h"
 #include "ui/widgets/style.h"
 
 #include <QFrame>
@@ -52,7 +53,8 @@ void TBPInsForm::BitBtn1Click() {
         showTableAndClose(*place);
         return;
     }
-    accept();
+    // A report of a stored score that is not a number is read before the window goes.
+    MessageBoxes::whenClosed([this] { accept(); });
 }
 
 } // namespace ui

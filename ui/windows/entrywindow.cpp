@@ -3,6 +3,7 @@
 
 #include "ui/sound/soundsink.h"
 #include "ui/widgets/cp1251validator.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/widgets/style.h"
 #include "ui/windows/bpform.h"
 
@@ -65,8 +66,7 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event) {
 void EntryWindow::showTableAndClose(int place) {
     bestPlayers_->markPlace(place);
     // Shown over this window, which goes away only once the table is closed.
-    bestPlayers_->exec();
-    accept();
+    openModal(bestPlayers_, [this](int) { accept(); });
 }
 
 } // namespace ui

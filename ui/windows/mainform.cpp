@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/mainform.h"
 
+#include "ui/platform/terminationwatcher.h"
 #include "ui/sound/soundevents.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/boxerrorsink.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/headerpanel.h"
 #include "ui/widgets/iconname.h"
 #include "ui/widgets/magnet.h"
+#include "ui/widgets/messagebox.h"
 #include "ui/widgets/resources.h"
 #include "ui/widgets/statustext.h"
 #include "ui/widgets/style.h"
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
@@ -152,6 +153,10 @@ TMainForm::TMainForm(MainWindowHost &host, QWidget *parent)
     buildMenu();
     // The window cannot be resized: its size is the client area plus the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    fadeTimer_.setSingleShot(true);
+    fadeTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&fadeTimer_, &QTimer::timeout, this, &TMainForm::fadeTimerTimeout);
 
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
@@ -395,11 +400,11 @@ void TMainForm::playerCountChosen(QAction *item) {
         return;
     // The group has already moved the mark; it goes back unless the player confirms.
     playerItems[game_.PlayerCount - 1]->setChecked(true);
-    if (!confirm(this, QStringLiteral("Начать новую игру?")))
-        return;
-    playerItems[chosen - 1]->setChecked(true);
-    game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
-    New1Click();
+    confirm(this, QStringLiteral("Начать новую игру?"), [this, chosen] {
+        playerItems[chosen - 1]->setChecked(true);
+        game_.setPlayerCount(chosen); // the player panel follows the count on the next status change
+        New1Click();
+    });
 }
 
 void TMainForm::holdTimersUntilShown() {
@@ -435,41 +440,68 @@ void TMainForm::closeEvent(QCloseEvent *event) {
         return;
     }
     closing_ = true;
-    FormCloseQuery();
-    FormClose();
-    closed_ = true;
-    event->accept();
+    // After a termination signal no one watches and the event loop is ending: the close saves at once.
+    if (!terminationRequested() && FormCloseQuery()) {
+        event->ignore(); // the fade's end closes the window
+        return;
+    }
+    if (saveAndWaitForReports())
+        event->accept();
+    else
+        event->ignore();
 }
 
 bool TMainForm::canFade(const QString &platformName) {
     return !platformName.startsWith(QLatin1String("wayland"));
 }
 
-void TMainForm::FormCloseQuery() {
+bool TMainForm::FormCloseQuery() {
     // Where the window's opacity cannot change, a fade would only keep the player waiting.
     if (!canFade(QGuiApplication::platformName()))
+        return false;
+    // Fade out through 256 alpha steps, paced so that the fade can be seen; each step is a timer's, so
+    // what is waiting is handled between the steps.
+    fadeClock_.start();
+    fadeAlpha_ = qRound(windowOpacity() * 255);
+    fadeSteps_ = 0;
+    fadeOneStep();
+    return true;
+}
+
+void TMainForm::fadeOneStep() {
+    setWindowOpacity(fadeAlpha_ / 255.0);
+    emit fadeStep(fadeAlpha_);
+    ++fadeSteps_;
+    // Each step is due at its own time from the start, so slow steps do not add up.
+    const qint64 wait = qint64(fadeSteps_) * fadeStepMs_ - fadeClock_.elapsed();
+    fadeTimer_.start(int(qMax<qint64>(0, wait)));
+}
+
+void TMainForm::fadeTimerTimeout() {
+    if (fadeAlpha_ > 0) {
+        --fadeAlpha_;
+        fadeOneStep();
         return;
-    // Fade out through 256 alpha steps, paced so that the fade can be seen; what is waiting is handled
-    // between the steps and while waiting for the next one.
-    QEventLoop pause;
-    QTimer next;
-    next.setSingleShot(true);
-    next.setTimerType(Qt::PreciseTimer);
-    connect(&next, &QTimer::timeout, &pause, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    const int start = qRound(windowOpacity() * 255);
-    for (int v = start, step = 1; v >= 0; --v, ++step) {
-        setWindowOpacity(v / 255.0);
-        emit fadeStep(v);
-        QCoreApplication::processEvents();
-        // Each step is due at its own time from the start, so slow steps do not add up.
-        const qint64 wait = qint64(step) * fadeStepMs_ - clock.elapsed();
-        if (wait > 0) {
-            next.start(int(wait));
-            pause.exec();
-        }
     }
+    if (saveAndWaitForReports()) {
+        closed_ = true;
+        close();
+    }
+}
+
+bool TMainForm::saveAndWaitForReports() {
+    const int boxesBefore = MessageBoxes::opened();
+    FormClose();
+    if (terminationRequested() || MessageBoxes::opened() == boxesBefore || !MessageBoxes::anyUp()) {
+        closed_ = true;
+        return true;
+    }
+    // A failed save is reported before the window goes.
+    MessageBoxes::whenClosed([this] {
+        closed_ = true;
+        close();
+    });
+    return false;
 }
 
 void TMainForm::FormClose() {

@@ -5,6 +5,7 @@
 #include "game/randomsource.h"
 #include "records/settings.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
@@ -98,7 +99,12 @@ private:
     void buildMenu();
     void setStatusText(QLabel *label, const QString &text);
     void FormActivate();
-    void FormCloseQuery();
+    // Starts the fade-out, which closes the window at its end; false where the window cannot fade.
+    bool FormCloseQuery();
+    void fadeOneStep();
+    void fadeTimerTimeout();
+    // Saves; true when the window may go now, false when it goes once the save's reports are read.
+    bool saveAndWaitForReports();
     void FormClose();
 
     MainWindowHost &host_;
@@ -126,6 +132,10 @@ private:
     std::optional<bool> digitsShareWidth_;
     std::map<const QLabel *, QHash<QString, QSize>> statusSizes_;
     int fadeStepMs_ = 2; // 256 steps: about half a second
+    QTimer fadeTimer_;
+    QElapsedTimer fadeClock_;
+    int fadeAlpha_ = 255;
+    int fadeSteps_ = 0;
     bool closing_ = false;
     bool closed_ = false;
 };

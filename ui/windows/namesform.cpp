@@ -3,6 +3,7 @@
 
 #include "ui/widgets/fitlabel.h"
 #include "ui/widgets/gradient.h"
+#include "ui/widgets/openmodal.h"
 #include "ui/widgets/style.h"
 
 #include <QEvent>
@@ -88,13 +89,16 @@ void TNamesForm::buildContents() {
     setTabOrder(edits_[3], okButton_);
 }
 
-void TNamesForm::askNames(int playerCount, game::PlayerNames &names) {
+void TNamesForm::askNames(int playerCount, game::PlayerNames &names, std::function<void()> then) {
     playerCount_ = playerCount;
     names_ = &names;
     FormActivate(); // before the first paint, so a greyed field never flashes enabled
     edits_[0]->setFocus();
-    exec();
-    names_ = nullptr;
+    openModal(this, [this, then = std::move(then)](int) {
+        names_ = nullptr;
+        if (then)
+            then();
+    });
 }
 
 void TNamesForm::FormActivate() {
@@ -108,12 +112,12 @@ void TNamesForm::FormActivate() {
 }
 
 void TNamesForm::BitBtn1Click() {
+    // All four are kept, also those of absent players: they are simply shown nowhere. They are copied
+    // before the close, which goes on with the game.
+    if (names_)
+        for (int i = 0; i < 4; ++i)
+            (*names_)[i] = edits_[i]->text();
     accept();
-    if (!names_)
-        return;
-    // All four are kept, also those of absent players: they are simply shown nowhere.
-    for (int i = 0; i < 4; ++i)
-        (*names_)[i] = edits_[i]->text();
 }
 
 bool TNamesForm::event(QEvent *e) {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -23,9 +24,10 @@ public:
     // then calls this once.
     void buildContents();
 
-    // Shows the window modally for `playerCount` players. OK copies all four fields into `names`;
-    // any other way of closing leaves `names` as they were.
-    void askNames(int playerCount, game::PlayerNames &names);
+    // Opens the window modally for `playerCount` players and returns; `then` runs once it has closed.
+    // OK copies all four fields into `names`, which must last until then; any other way of closing
+    // leaves `names` as they were.
+    void askNames(int playerCount, game::PlayerNames &names, std::function<void()> then = {});
 
 public slots:
     void FormActivate();

@@ -96,10 +96,10 @@ void TStatForm::BitBtn1Click() {
 }
 
 void TStatForm::BitBtn2Click() {
-    if (!confirm(this, QStringLiteral("Вы уверены?")))
-        return;
-    records::resetStatistics(settings_);
-    FormActivate();
+    confirm(this, QStringLiteral("Вы уверены?"), [this] {
+        records::resetStatistics(settings_);
+        FormActivate();
+    });
 }
 
 } // namespace ui

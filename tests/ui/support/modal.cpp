@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -102,7 +101,10 @@ Q_COREAPP_STARTUP_FUNCTION(catchStrayBoxes)
 
 struct Watch {
     QString what;
-    bool done = false;
+    std::function<bool(QWidget *)> wanted;
+    std::function<void(QWidget *)> action;
+    bool done = false;      // its window came
+    bool acted = false;     // and its action has run
     bool cancelled = false; // its test is over
 };
 
@@ -111,13 +113,66 @@ QList<std::shared_ptr<Watch>> &watches() {
     return list;
 }
 
-} // namespace
+void closeModalWindow(QWidget *modal);
 
-void closeModal(QWidget *modal) {
+// Hands each modal window, as it shows, to the oldest watch still waiting. The program opens its
+// windows without waiting for them, so the window is there once the call that opened it returns; the
+// action runs from the event loop just after the showing, as a player's would.
+class ModalWindowsShowing : public QObject {
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::Show || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow() || w->windowModality() == Qt::NonModal)
+            return false;
+        std::shared_ptr<Watch> watch;
+        for (const auto &each : watches())
+            if (!each->done && !each->cancelled) {
+                watch = each;
+                break;
+            }
+        if (!watch)
+            return false;
+        watch->done = true;
+        QPointer<QWidget> modal(w);
+        QTimer::singleShot(0, qApp, [watch, modal] {
+            watch->acted = true;
+            if (!modal || watch->cancelled)
+                return;
+            if (watch->wanted(modal)) {
+                watch->action(modal);
+            } else {
+                QString came =
+                    modal->objectName() + QStringLiteral(" «") + modal->windowTitle() + QStringLiteral("»");
+                if (auto *box = qobject_cast<QMessageBox *>(modal.data()))
+                    came += QStringLiteral(" reading «") + box->text() + QStringLiteral("»");
+                failures() << QStringLiteral("expected %1, came %2").arg(watch->what, came);
+                closeModalWindow(modal);
+            }
+        });
+        return false;
+    }
+};
+
+void watchModalWindows() {
+    auto *watcher = new ModalWindowsShowing;
+    watcher->setParent(qApp);
+    qApp->installEventFilter(watcher);
+}
+Q_COREAPP_STARTUP_FUNCTION(watchModalWindows)
+
+void closeModalWindow(QWidget *modal) {
     if (auto *dialog = qobject_cast<QDialog *>(modal))
         dialog->reject();
     else
         modal->close();
+}
+
+} // namespace
+
+void closeModal(QWidget *modal) {
+    closeModalWindow(modal);
 }
 
 void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::MessageBoxes::Asked asked) {
@@ -136,47 +191,14 @@ void answerNextBox(QMessageBox::StandardButton answer, const QString &text, ui::
 
 namespace {
 
-// Runs `action` on the next modal window that opens once it is visible, if `wanted` takes it; exec()
-// blocks the caller, so the window is watched for.
+// Runs `action` on the next modal window that shows, if `wanted` takes it.
 void watchModal(const QString &what, std::function<bool(QWidget *)> wanted,
-                std::function<void(QWidget *)> action, int timeoutMs) {
+                std::function<void(QWidget *)> action) {
     auto watch = std::make_shared<Watch>();
     watch->what = what;
+    watch->wanted = std::move(wanted);
+    watch->action = std::move(action);
     watches() << watch;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [wanted, action, clock, poll, timeoutMs, watch]() {
-        if (watch->cancelled) {
-            *poll = nullptr;
-            return;
-        }
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            watch->done = true;
-            *poll = nullptr; // break the cycle once done
-            if (wanted(modal)) {
-                action(modal);
-            } else {
-                QString came =
-                    modal->objectName() + QStringLiteral(" «") + modal->windowTitle() + QStringLiteral("»");
-                if (auto *box = qobject_cast<QMessageBox *>(modal))
-                    came += QStringLiteral(" reading «") + box->text() + QStringLiteral("»");
-                failures() << QStringLiteral("expected %1, came %2").arg(watch->what, came);
-                closeModal(modal);
-            }
-            return;
-        }
-        if (clock->elapsed() > timeoutMs) {
-            watch->done = true;
-            failures()
-                << QStringLiteral("expected %1, none came within %2 ms").arg(watch->what).arg(timeoutMs);
-            *poll = nullptr;
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 } // namespace
@@ -194,15 +216,36 @@ void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> 
                 auto *box = qobject_cast<QMessageBox *>(w);
                 return box && box->text() == text;
             },
-            [drive](QWidget *w) { drive(static_cast<QMessageBox *>(w)); }, 5000);
+            [drive](QWidget *w) { drive(static_cast<QMessageBox *>(w)); });
     });
 }
 
-void onNextModal(const QString &objectName, std::function<void(QWidget *)> action, int timeoutMs) {
+void onNextModal(const QString &objectName, std::function<void(QWidget *)> action) {
     watchModal(
         QStringLiteral("the window %1").arg(objectName),
         [objectName](QWidget *w) { return w->objectName() == objectName && !qobject_cast<QMessageBox *>(w); },
-        std::move(action), timeoutMs);
+        std::move(action));
+}
+
+bool waitForModals() {
+    const auto settled = [] {
+        if (QApplication::activeModalWidget())
+            return false;
+        for (const auto &watch : watches())
+            if (watch->done && !watch->acted && !watch->cancelled)
+                return false;
+        return true;
+    };
+    if (QTest::qWaitFor(settled, 30000))
+        return true;
+    QWidget *modal = QApplication::activeModalWidget();
+    failures() << QStringLiteral("the modal windows did not close; still up: %1")
+                      .arg(modal ? modal->objectName() + QStringLiteral(" «") + modal->windowTitle() +
+                                       QStringLiteral("»")
+                                 : QStringLiteral("none"));
+    if (modal)
+        closeModalWindow(modal);
+    return false;
 }
 
 void verifyModals() {

@@ -24,9 +24,15 @@ void answerNextBox(QMessageBox::StandardButton answer, const QString &text,
 void showNextBoxForReal(const QString &text, std::function<void(QMessageBox *)> drive);
 
 // Runs `action` on the next modal window that opens, which must be the window named `objectName` (a
-// dialog, not a message box). exec() blocks the caller, so the window is watched for; when none comes
-// within `timeoutMs`, or another comes, the test fails in verifyModals().
-void onNextModal(const QString &objectName, std::function<void(QWidget *)> action, int timeoutMs = 5000);
+// dialog, not a message box), just after it shows. When none comes, or another comes, the test fails in
+// verifyModals().
+void onNextModal(const QString &objectName, std::function<void(QWidget *)> action);
+
+// The program opens its windows and boxes without waiting for them to close: after a command that opens
+// one, this waits, handling events, until every watched window has come and been driven and no modal
+// window is up any more, so that what the windows left can be looked at. False (and the test fails in
+// verifyModals()) when a window stays up.
+bool waitForModals();
 
 // Fails the running test, with what was expected and what came, for every box that went wrong (an
 // expected box that never came, another in its place, one nobody expected) and every modal watch that

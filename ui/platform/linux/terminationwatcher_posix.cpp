@@ -59,8 +59,8 @@ void TerminationWatcher::handle() {
         return; // the close is already under way, and saves once
     taken_ = true;
     terminating = true;
-    // Ends every running loop, a modal window's too, as soon as control returns to it, and keeps any
-    // window opened from here on from waiting; the close below still fades and saves.
+    // Ends the event loop as soon as control returns to it, and keeps any window opened from here on
+    // from waiting; the close below saves at once, without the fade, which could not run its course.
     QCoreApplication::exit(0);
     window_->close();
 }

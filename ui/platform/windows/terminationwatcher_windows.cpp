@@ -41,8 +41,8 @@ public:
             // The process may be ended soon after this message: a save does not wait for another
             // instance's.
             records::stopWaitingForOthers();
-            // Ends every running loop, a modal window's too, as soon as control returns to it, and
-            // keeps any window opened from here on from waiting; the close below still fades and saves.
+            // Ends the event loop as soon as control returns to it, and keeps any window opened from
+            // here on from waiting; the close below saves at once, without the fade.
             QCoreApplication::exit(0);
             window_->close();
         }
