@@ -3,6 +3,8 @@
 
 #include "records/conversion.h"
 
+#include <limits>
+
 namespace records {
 
 namespace {
@@ -28,6 +30,27 @@ void put(Settings &s, int index, const QString &name, qint32 score, qint32 shots
     s.topSeconds[index] = QString::number(seconds);
 }
 
+// For a table as another run left it: a stored score that is not an integer yields to any result, so
+// that a result this run has already stored is never lost over it.
+qint32 scoreOrLowest(const Settings &s, int index) {
+    qint32 n = 0;
+    return strictToInt(s.topScores[index], n) ? n : std::numeric_limits<qint32>::min();
+}
+
+void putChampion(Settings &s, const QString &name, const QString &wiseWords, qint32 score, qint32 shots,
+                 qint32 seconds) {
+    for (int i = 4; i >= 1; --i)
+        moveDown(s, i - 1, i);
+    put(s, 0, name, score, shots, seconds);
+    s.wiseWords = wiseWords;
+}
+
+void putPlace(Settings &s, int place, const QString &name, qint32 score, qint32 shots, qint32 seconds) {
+    for (int i = 4; i >= place; --i)
+        moveDown(s, i - 1, i);
+    put(s, place - 1, name, score, shots, seconds);
+}
+
 } // namespace
 
 std::optional<Qualification> qualify(const Settings &s, qint32 score, ErrorSink &errors) {
@@ -43,10 +66,8 @@ std::optional<Qualification> qualify(const Settings &s, qint32 score, ErrorSink 
 
 void storeChampion(Settings &s, const QString &name, const QString &wiseWords, qint32 score, qint32 shots,
                    qint32 seconds) {
-    for (int i = 4; i >= 1; --i)
-        moveDown(s, i - 1, i);
-    put(s, 0, name, score, shots, seconds);
-    s.wiseWords = wiseWords;
+    putChampion(s, name, wiseWords, score, shots, seconds);
+    recordChange(s, Change::of(Change::Kind::Champion, seconds, shots, score, name, wiseWords));
 }
 
 std::optional<int> storePlace(Settings &s, const QString &name, qint32 score, qint32 shots, qint32 seconds,
@@ -61,9 +82,8 @@ std::optional<int> storePlace(Settings &s, const QString &name, qint32 score, qi
             break;
         }
     }
-    for (int i = 4; i >= place; --i)
-        moveDown(s, i - 1, i);
-    put(s, place - 1, name, score, shots, seconds);
+    putPlace(s, place, name, score, shots, seconds);
+    recordChange(s, Change::of(Change::Kind::Place, seconds, shots, score, name));
     return place;
 }
 
@@ -71,6 +91,27 @@ void resetTable(Settings &s) {
     for (int i = 0; i < 5; ++i)
         put(s, i, NoName, 0, 0, 0);
     s.wiseWords = DefaultWiseWords;
+    recordChange(s, Change::of(Change::Kind::ResetTable));
+}
+
+void mergeEntry(Settings &s, const Change &entry) {
+    if (entry.score > scoreOrLowest(s, 0)) {
+        // A champion's saying goes with it; a place that now leads the table (the table was reset
+        // meanwhile) finds the saying the table has.
+        putChampion(s, entry.name, entry.kind == Change::Kind::Champion ? entry.words : s.wiseWords,
+                    entry.score, entry.shots, entry.seconds);
+        return;
+    }
+    if (entry.score <= scoreOrLowest(s, 4))
+        return; // other runs' results have pushed it out
+    int place = 5;
+    for (int index = 1; index <= 3; ++index) {
+        if (scoreOrLowest(s, index) < entry.score) {
+            place = index + 1;
+            break;
+        }
+    }
+    putPlace(s, place, entry.name, entry.score, entry.shots, entry.seconds);
 }
 
 } // namespace records

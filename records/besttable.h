@@ -28,4 +28,9 @@ std::optional<int> storePlace(Settings &s, const QString &name, qint32 score, qi
 // Five empty places and the default wise words.
 void resetTable(Settings &s);
 
+// Inserts a result stored by some run (a Champion or Place change) into the table as `s` holds it, by
+// the rules above: strictly above the first place it leads, with its wise words; else strictly above
+// the fifth it takes the place below every equal score; else it is out.
+void mergeEntry(Settings &s, const Change &entry);
+
 } // namespace records

@@ -63,8 +63,8 @@ void appendCp1251(QByteArray &bytes, QStringView text, bool *ok) {
             bytes.append(*it);
         } else {
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i; // one substitute for the whole character
-            bytes.append('\x1A');
+                ++i;           // one substitute for the whole character
+            bytes.append('?'); // what Windows writes for it
             if (ok)
                 *ok = false;
         }

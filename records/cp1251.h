@@ -10,7 +10,8 @@ namespace records {
 // settings file needs, and it keeps the character-set library out of the program's start-up.
 QString decodeCp1251(const QByteArray &bytes);
 
-// Characters the code page has no byte for become 0x1A (one per character) and clear `*ok`.
+// Characters the code page has no byte for become "?" (one per character), as Windows writes them,
+// and clear `*ok`.
 QByteArray encodeCp1251(QStringView text, bool *ok = nullptr);
 
 // The same, appended to `out`.

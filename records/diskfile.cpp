@@ -109,9 +109,8 @@ Path finalPath(const Path &path) {
     return {};
 }
 
-// Holds an exclusive lock on the folder for one save. Every save takes it, so while it is held no
-// other save is running and an unfinished temporary file is a killed save's. A folder that cannot be
-// locked (some network file systems) is saved to without the lock, and nothing is cleared away.
+// Holds an exclusive lock on the folder for one save. Every save takes it and none writes without it,
+// so while it is held no other save is running and an unfinished temporary file is a killed save's.
 class FolderLock {
 public:
     explicit FolderLock(const Path &folder)
@@ -134,8 +133,6 @@ private:
 };
 
 void removeUnfinishedSaves(const FolderLock &lock, const Path &fileName) {
-    if (!lock.locked())
-        return;
     const int copy = ::dup(lock.fd());
     if (copy < 0)
         return;
@@ -262,8 +259,7 @@ bool createEmptyFile(const QString &path) {
     return fd.valid();
 }
 
-WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
-                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &steps) {
     const Path given = absolute(nativePath(path));
     const Path target = finalPath(given);
     if (target.isEmpty())
@@ -274,8 +270,10 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     if (!(target == given ? makeFolders(folder) : isFolder(folder)))
         return WriteOutcome::Failed;
     const FolderLock lock(folder);
+    if (!lock.locked())
+        return lock.fd() >= 0 ? WriteOutcome::Busy : WriteOutcome::Failed;
     QByteArray current;
-    const ReadOutcome read = readNative(target, limit, current);
+    ReadOutcome read = readNative(target, limit, current);
     if (const auto refused = diskfile::outcomeOfReading(read))
         return *refused;
     const bool exists = read == ReadOutcome::Read;
@@ -284,14 +282,39 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     // let a new file take its place.
     if (exists && (::stat(target.constData(), &old) != 0 || ::access(target.constData(), W_OK) != 0))
         return WriteOutcome::Failed;
+    if (const auto redo = exists ? steps.unfinished(current) : std::nullopt) {
+        const bool ok = rewriteInPlace(target, *redo, current);
+        steps.redone(ok);
+        if (!ok)
+            return WriteOutcome::Failed;
+        read = readNative(target, limit, current);
+        if (const auto refused = diskfile::outcomeOfReading(read))
+            return *refused;
+    }
     removeUnfinishedSaves(lock, fileName);
-    const QByteArray bytes = compose(current);
+    const QByteArray bytes = steps.compose(current);
+    if (exists && bytes == current) {
+        steps.committed();
+        return WriteOutcome::Written;
+    }
     // A new file would not be the same file to its other names, nor keep another user as its owner.
     const bool keepTheFile = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
+    if (!keepTheFile && !steps.begin(current, bytes, false))
+        return WriteOutcome::Failed;
     const Replaced replaced =
         keepTheFile ? Replaced::InPlace : replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr);
-    return diskfile::outcomeOfReplacing(replaced, exists,
-                                        [&] { return rewriteInPlace(target, bytes, current); });
+    const WriteOutcome outcome = diskfile::outcomeOfReplacing(replaced, exists, [&] {
+        return steps.begin(current, bytes, true) && rewriteInPlace(target, bytes, current);
+    });
+    if (outcome == WriteOutcome::Written)
+        steps.committed();
+    return outcome;
+}
+
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
+                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+    diskfile::ComposeOnly steps(compose);
+    return saveSettingsFile(path, limit, steps);
 }
 
 } // namespace records

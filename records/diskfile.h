@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace records {
 
@@ -20,16 +21,43 @@ ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &byte
 // Makes the folders and an empty file when nothing is at `path`; never truncates what is there.
 bool createEmptyFile(const QString &path);
 
-enum class WriteOutcome { Written, LeftAlone, Failed };
+enum class WriteOutcome {
+    Written,
+    LeftAlone,
+    Failed,
+    Busy, // another save held the file all the while (or the program was told to end meanwhile)
+};
 
-// One save: under a lock on the folder (so that the saves of several processes take turns, and the
-// leftovers of killed saves can be told from files in use; a lock held too long, or a termination
-// signal, ends the wait and the save goes on without it) reads the file as it stands, asks `compose`
-// for the new bytes and puts them in place durably. A link to the file is followed, and the file keeps
-// its other names, its owner, group and mode: where a new file would change any of them, or the folder
-// takes no new file, the file is rewritten in place so that it reads as the old content or the new one
-// at every moment. LeftAlone when the path holds what readSettingsFile refuses; Failed, with the old
-// file whole, when it cannot be done.
+// What a save does besides putting the new bytes in place; every step runs while the save holds the
+// file's lock, so no other save runs meanwhile.
+class SaveSteps {
+public:
+    virtual ~SaveSteps() = default;
+    // With the file as it stands: what a save that was cut short part way through its rewrite in place
+    // had to put there, to be put there first; nothing when there is no such save.
+    virtual std::optional<QByteArray> unfinished(const QByteArray &current) = 0;
+    // That content is in place (or could not be put there).
+    virtual void redone(bool ok) = 0;
+    virtual QByteArray compose(const QByteArray &current) = 0;
+    // Before the file is touched: what the save is about to do, kept where a save cut short can be
+    // completed or told from a whole one. `inPlace`: the file is rewritten where it stands. False
+    // stops the save, leaving the file as it is.
+    virtual bool begin(const QByteArray &old, const QByteArray &composed, bool inPlace) = 0;
+    // The new content is in the file.
+    virtual void committed() = 0;
+};
+
+// One save: under a lock on the file's folder (so that the saves of several processes take turns, and
+// the leftovers of killed saves can be told from files in use) reads the file as it stands, asks
+// `steps` for the new bytes and puts them in place durably. No save writes without the lock: where it
+// cannot be had in a second (or the program is told to end meanwhile) the outcome is Busy. A link to
+// the file is followed, and the file keeps its other names, its owner, group and mode: where a new file
+// would change any of them, or the folder takes no new file, the file is rewritten in place. LeftAlone
+// when the path holds what readSettingsFile refuses; Failed, with the old file whole, when it cannot be
+// done. A file that already holds the new bytes is not written again.
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &steps);
+
+// The same with nothing around the write but `compose`.
 WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
                               const std::function<QByteArray(const QByteArray &current)> &compose);
 

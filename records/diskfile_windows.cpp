@@ -80,10 +80,11 @@ bool isTemporaryName(const QString &name, const QString &fileName) {
            diskfile::isTemporaryName((prefix + name.mid(prefix.size())).toUtf8(), fileName.toUtf8());
 }
 
-// Holds the right to save this one file. The saves of several instances take it in turn, so while it
-// is held an unfinished temporary file is a killed save's. A named mutex rather than a lock on the
-// file: a file with an open handle cannot be replaced by another, and a lock file would stay behind
-// beside the records. The system hands a dead holder's mutex on, so a killed save blocks no one.
+// Holds the right to save this one file. The saves of several instances take it in turn and none
+// writes without it, so while it is held an unfinished temporary file is a killed save's. A named mutex
+// rather than a lock on the file: a file with an open handle cannot be replaced by another, and a lock file
+// would stay behind beside the records. The system hands a dead holder's mutex on, so a killed save blocks no
+// one.
 class SaveLock {
 public:
     explicit SaveLock(const QString &target) {
@@ -110,15 +111,15 @@ public:
             CloseHandle(mutex_);
     }
     bool locked() const { return locked_; }
+    bool made() const { return mutex_ != nullptr; }
 
 private:
     HANDLE mutex_ = nullptr;
     bool locked_ = false;
 };
 
-void removeUnfinishedSaves(const SaveLock &lock, const QString &folder, const QString &fileName) {
-    if (!lock.locked())
-        return;
+// Only while the lock is held: no save writes without it, so any temporary file is a killed save's.
+void removeUnfinishedSaves(const QString &folder, const QString &fileName) {
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
@@ -235,16 +236,17 @@ bool createEmptyFile(const QString &path) {
     return h.valid();
 }
 
-WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
-                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &steps) {
     const QFileInfo info(path);
     const QString target = info.absoluteFilePath();
     const QString folder = info.absolutePath(), fileName = info.fileName();
     if (!QDir().mkpath(folder))
         return WriteOutcome::Failed;
     const SaveLock lock(target);
+    if (!lock.locked())
+        return lock.made() ? WriteOutcome::Busy : WriteOutcome::Failed;
     QByteArray current;
-    const ReadOutcome read = readSettingsFile(target, limit, current);
+    ReadOutcome read = readSettingsFile(target, limit, current);
     if (const auto refused = diskfile::outcomeOfReading(read))
         return *refused;
     const bool exists = read == ReadOutcome::Read;
@@ -252,12 +254,37 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     // system's profile functions refuse it, even where the folder would let a new file take its place.
     if (exists && !writable(target))
         return WriteOutcome::Failed;
-    removeUnfinishedSaves(lock, folder, fileName);
-    const QByteArray bytes = compose(current);
-    const Replaced replaced =
-        exists && hasOtherNames(target) ? Replaced::InPlace : replaceFile(folder, fileName, bytes);
-    return diskfile::outcomeOfReplacing(replaced, exists,
-                                        [&] { return rewriteInPlace(target, bytes, current); });
+    if (const auto redo = exists ? steps.unfinished(current) : std::nullopt) {
+        const bool ok = rewriteInPlace(target, *redo, current);
+        steps.redone(ok);
+        if (!ok)
+            return WriteOutcome::Failed;
+        read = readSettingsFile(target, limit, current);
+        if (const auto refused = diskfile::outcomeOfReading(read))
+            return *refused;
+    }
+    removeUnfinishedSaves(folder, fileName);
+    const QByteArray bytes = steps.compose(current);
+    if (exists && bytes == current) {
+        steps.committed();
+        return WriteOutcome::Written;
+    }
+    const bool keepTheFile = exists && hasOtherNames(target);
+    if (!keepTheFile && !steps.begin(current, bytes, false))
+        return WriteOutcome::Failed;
+    const Replaced replaced = keepTheFile ? Replaced::InPlace : replaceFile(folder, fileName, bytes);
+    const WriteOutcome outcome = diskfile::outcomeOfReplacing(replaced, exists, [&] {
+        return steps.begin(current, bytes, true) && rewriteInPlace(target, bytes, current);
+    });
+    if (outcome == WriteOutcome::Written)
+        steps.committed();
+    return outcome;
+}
+
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
+                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+    diskfile::ComposeOnly steps(compose);
+    return saveSettingsFile(path, limit, steps);
 }
 
 } // namespace records

@@ -88,6 +88,26 @@ InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength) {
     return out;
 }
 
+bool rewrittenFrom(const QByteArray &current, const QByteArray &old, const QByteArray &composed) {
+    const InPlaceContent content = inPlaceContent(composed, old.size());
+    return current == content.padded || (content.cutTo >= 0 && current == content.padded.left(content.cutTo));
+}
+
+bool partlyRewritten(const QByteArray &current, const QByteArray &old, const QByteArray &composed) {
+    const QByteArray padded = inPlaceContent(composed, old.size()).padded;
+    // The write goes over the old bytes and on past them; nothing was cut yet.
+    if (current.size() < old.size() || current.size() > qMax(old.size(), padded.size()))
+        return false;
+    const char *c = current.constData(), *o = old.constData(), *n = padded.constData();
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const bool asNew = i < padded.size() && c[i] == n[i];
+        const bool asOld = i < old.size() && c[i] == o[i];
+        if (!asNew && !asOld)
+            return false;
+    }
+    return true;
+}
+
 std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read) {
     switch (read) {
     case ReadOutcome::Read:

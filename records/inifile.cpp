@@ -133,7 +133,8 @@ std::optional<QStringView> IniFile::headerName(const Line &line) const {
     const qsizetype close = t.lastIndexOf(u']');
     if (close < 0)
         return std::nullopt;
-    return trimmed(t.mid(1, close - 1));
+    // The name ends at a NUL, as a C string does, and loses the blanks before it.
+    return trimmed(upToNul(t.mid(1, close - 1)));
 }
 
 int IniFile::sectionHeader(const QString &section) const {
@@ -155,7 +156,7 @@ int IniFile::sectionEnd(int header) const {
 // A line without an equals sign is a key too, one with no value: it names the whole line.
 QStringView IniFile::keyName(QStringView line) {
     const qsizetype eq = line.indexOf(u'=');
-    return upToNul(trimmed(eq < 0 ? line : line.left(eq)));
+    return trimmed(upToNul(trimmed(eq < 0 ? line : line.left(eq))));
 }
 
 int IniFile::keyLine(int header, const QString &key) const {

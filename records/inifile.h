@@ -22,8 +22,9 @@ namespace records {
 // Reading: a section line starts with [ and names the section up to its last ]; one without ] opens
 // no section. Section and key names match regardless of letter case (Cyrillic too); the first
 // matching section and key win, and a key line without = is that key with no value, so it reads as
-// missing. The value loses its leading and trailing blanks (^Z among them), ends at a NUL, loses one
-// pair of matching quotes (' or "), and at most 2047 characters of it are returned.
+// missing. Section and key names end at a NUL. The value loses its leading and trailing blanks (^Z
+// among them), ends at a NUL, loses one pair of matching quotes (' or "), and at most 2047 characters
+// of it are returned.
 //
 // Writing: a present key has its line rewritten as key=value in place (the key keeps its spelling in
 // the file); a missing key goes after the last non-blank line of its section; a missing section goes

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/settings.h"
 
+#include "records/besttable.h"
 #include "records/conversion.h"
 #include "records/diskfile.h"
+#include "records/diskfilecommon.h"
 #include "records/inifile.h"
+#include "records/pending.h"
+#include "records/statistics.h"
 
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace records {
 
@@ -44,7 +49,10 @@ struct Stored {
     }
 
     void read(Settings &s, const IniFile &ini, ErrorSink &errors) const {
-        const QString v = ini.value(section, key, fallback);
+        assign(s, ini.value(section, key, fallback), errors);
+    }
+
+    void assign(Settings &s, const QString &v, ErrorSink &errors) const {
         if (number) {
             // A missing key counts as "0"; a present one must convert, even when empty.
             qint32 n = 0;
@@ -106,11 +114,191 @@ const QList<Stored> &storedValues() {
     return table;
 }
 
+struct Silent : ErrorSink {
+    void error(const QString &) override {}
+};
+
+void readValues(Settings &s, const IniFile &ini, ErrorSink &errors) {
+    QList<const Stored *> order;
+    for (const Stored &v : storedValues())
+        if (v.readStep > 0)
+            order.append(&v);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Stored *a, const Stored *b) { return a->readStep < b->readStep; });
+    for (const Stored *v : order)
+        v->read(s, ini, errors);
+}
+
+// What the file holds, as another run left it: what does not convert was reported at that run's start.
+Settings valuesIn(const QByteArray &bytes) {
+    Settings s;
+    Silent quiet;
+    readValues(s, IniFile(bytes), quiet);
+    return s;
+}
+
+void takeValues(Settings &to, const Settings &from) {
+    to.statGames = from.statGames;
+    to.statShots = from.statShots;
+    to.statSeconds = from.statSeconds;
+    to.statScore = from.statScore;
+    to.topNames = from.topNames;
+    to.topScores = from.topScores;
+    to.topSeconds = from.topSeconds;
+    to.topShots = from.topShots;
+    to.wiseWords = from.wiseWords;
+    to.sound = from.sound;
+}
+
+Change wholeOf(const Settings &s) {
+    Change c = Change::of(Change::Kind::Whole);
+    for (const Stored &v : storedValues())
+        c.values.append(v.written(s));
+    return c;
+}
+
+// As WritePrivateProfileString writes key by key: a value the file already holds is left as it stands.
+QByteArray composeChanged(const Settings &s, const QByteArray &current) {
+    IniFile ini(current);
+    for (const Stored &v : storedValues()) {
+        const QString text = v.written(s);
+        if (ini.find(v.section, v.key) != text)
+            ini.setValue(v.section, v.key, text);
+    }
+    return ini.toBytes();
+}
+
+// One merging save: the file as it stands, then what earlier runs left pending, then this run's own
+// changes. The pending changes it takes are removed once the file holds them; where that cannot be
+// told from the file alone (a rewrite in place, or pending changes taken), the journal says.
+class MergeSteps : public SaveSteps {
+public:
+    MergeSteps(const PendingPlace &place, const QList<Change> &own, bool everyKey)
+        : place_(place), own_(own), everyKey_(everyKey) {}
+
+    std::optional<QByteArray> unfinished(const QByteArray &current) override {
+        const std::optional<Rewrite> r = readRewrite(place_);
+        if (!r)
+            return std::nullopt;
+        if (current == r->composed || diskfile::rewrittenFrom(current, r->old, r->composed)) {
+            finish(r->taken);
+            return std::nullopt;
+        }
+        if (current != r->old && diskfile::partlyRewritten(current, r->old, r->composed)) {
+            redo_ = r->taken;
+            return r->composed;
+        }
+        // Cut short before it touched the file, or the file was written since by another: what it took
+        // is still pending.
+        removeRewrite(place_);
+        return std::nullopt;
+    }
+    void redone(bool ok) override {
+        if (ok)
+            finish(redo_);
+    }
+
+    QByteArray compose(const QByteArray &current) override {
+        merged_ = valuesIn(current);
+        for (const PendingFile &p : readPending(place_)) {
+            for (const Change &c : p.changes)
+                applyChange(merged_, c);
+            taken_.append(p.name);
+        }
+        for (const Change &c : own_)
+            applyChange(merged_, c);
+        // A start with nothing to merge leaves the file exactly as it is; a whole save writes every key.
+        const bool whole = std::any_of(own_.cbegin(), own_.cend(),
+                                       [](const Change &c) { return c.kind == Change::Kind::Whole; });
+        result_ = whole                                              ? composeSettings(merged_, current)
+                  : taken_.isEmpty() && own_.isEmpty() && !everyKey_ ? current
+                                                                     : composeChanged(merged_, current);
+        return result_;
+    }
+
+    bool begin(const QByteArray &old, const QByteArray &composed, bool inPlace) override {
+        if (journalled_ || (!inPlace && taken_.isEmpty()))
+            return true;
+        journalled_ = writeRewrite(place_, Rewrite{old, composed, taken_});
+        return journalled_;
+    }
+    void committed() override {
+        removePending(place_, taken_);
+        if (journalled_)
+            removeRewrite(place_);
+    }
+
+    const Settings &merged() const { return merged_; }
+    const QByteArray &result() const { return result_; }
+
+private:
+    void finish(const QStringList &taken) {
+        removePending(place_, taken);
+        removeRewrite(place_);
+    }
+
+    const PendingPlace &place_;
+    const QList<Change> own_;
+    const bool everyKey_;
+    Settings merged_;
+    QByteArray result_;
+    QStringList taken_, redo_;
+    bool journalled_ = false;
+};
+
 } // namespace
 
-void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
+void recordChange(Settings &s, const Change &change) {
+    s.unsaved.append(change);
+    if (s.changed)
+        s.changed();
+}
+
+void setSound(Settings &s, bool on) {
+    s.sound = on;
+    Change c = Change::of(Change::Kind::Sound);
+    c.on = on;
+    recordChange(s, c);
+}
+
+void applyChange(Settings &s, const Change &c) {
+    // Applied here, the change is not one this copy has made: it is neither noted nor told.
+    const auto told = std::exchange(s.changed, nullptr);
+    const qsizetype noted = s.unsaved.size();
+    switch (c.kind) {
+    case Change::Kind::Game:
+        countFinishedGame(s, c.seconds, c.shots, c.score);
+        break;
+    case Change::Kind::ResetStatistics:
+        resetStatistics(s);
+        break;
+    case Change::Kind::Champion:
+    case Change::Kind::Place:
+        mergeEntry(s, c);
+        break;
+    case Change::Kind::ResetTable:
+        resetTable(s);
+        break;
+    case Change::Kind::Sound:
+        s.sound = c.on;
+        break;
+    case Change::Kind::Whole: {
+        Silent quiet;
+        const QList<Stored> &all = storedValues();
+        for (qsizetype i = 0; i < all.size() && i < c.values.size(); ++i)
+            if (all[i].readStep > 0)
+                all[i].assign(s, c.values[i], quiet);
+        break;
+    }
+    }
+    s.unsaved.resize(noted);
+    s.changed = told;
+}
+
+void loadSettings(Settings &s, const QString &path, const QString &stateFolder, ErrorSink &errors) {
     QByteArray bytes;
-    switch (readSettingsFile(path, MaxSettingsFileSize, bytes)) {
+    const ReadOutcome outcome = readSettingsFile(path, MaxSettingsFileSize, bytes);
+    switch (outcome) {
     case ReadOutcome::Read:
         break;
     case ReadOutcome::Missing:
@@ -125,15 +313,32 @@ void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
         errors.error(QStringLiteral("Unable to read %1.").arg(SettingsFileName));
         break;
     }
-    const IniFile ini(QByteArray(std::move(bytes))); // the bytes go once they are read
-    QList<const Stored *> order;
-    for (const Stored &v : storedValues())
-        if (v.readStep > 0)
-            order.append(&v);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Stored *a, const Stored *b) { return a->readStep < b->readStep; });
-    for (const Stored *v : order)
-        v->read(s, ini, errors);
+    const PendingPlace place(stateFolder, path);
+    bool pendingMerged = true;
+    if (outcome == ReadOutcome::Read && place.anyLeft()) {
+        // A save cut short is completed, and what earlier runs left pending merged, before the read.
+        MergeSteps steps(place, {}, false);
+        if (saveSettingsFile(path, MaxSettingsFileSize, steps) == WriteOutcome::Written)
+            bytes = steps.result();
+        else
+            pendingMerged = false;
+    } else if (outcome != ReadOutcome::Missing) {
+        pendingMerged = false;
+    }
+    {
+        const IniFile ini(QByteArray(std::move(bytes))); // the bytes go once they are read
+        readValues(s, ini, errors);
+    }
+    // What could not be merged yet is shown all the same; it stays pending for a save that can.
+    if (!pendingMerged)
+        for (const PendingFile &p : readPending(place))
+            for (const Change &c : p.changes)
+                applyChange(s, c);
+    s.unsaved.clear();
+}
+
+void loadSettings(Settings &s, const QString &path, ErrorSink &errors) {
+    loadSettings(s, path, stateFolder(), errors);
 }
 
 QByteArray composeSettings(const Settings &s, const QByteArray &current) {
@@ -143,15 +348,49 @@ QByteArray composeSettings(const Settings &s, const QByteArray &current) {
     return ini.toBytes();
 }
 
+SaveResult saveChanges(Settings &s, const QString &path, const QString &stateFolder, bool everyKey) {
+    const PendingPlace place(stateFolder, path);
+    if (s.unsaved.isEmpty() && !everyKey && !place.anyLeft())
+        return SaveResult::Written;
+    if (s.unsaved.isEmpty() && s.fileRefused)
+        return SaveResult::Written; // reported at the load, and nothing of this run is lost
+    SaveResult result = SaveResult::NotInFile;
+    if (!s.fileRefused) {
+        MergeSteps steps(place, s.unsaved, everyKey);
+        switch (saveSettingsFile(path, MaxSavedFileSize, steps)) {
+        case WriteOutcome::Written:
+            takeValues(s, steps.merged());
+            s.unsaved.clear();
+            return SaveResult::Written;
+        case WriteOutcome::Busy:
+            result = SaveResult::Pending;
+            break;
+        case WriteOutcome::LeftAlone:
+            if (s.unsaved.isEmpty())
+                return SaveResult::Written;
+            break;
+        case WriteOutcome::Failed:
+            break;
+        }
+    }
+    if (s.unsaved.isEmpty())
+        return result;
+    if (!writePending(place, s.unsaved))
+        return SaveResult::Lost;
+    s.unsaved.clear();
+    return result;
+}
+
 bool saveSettings(const Settings &s, const QString &path, ErrorSink &errors) {
     if (s.fileRefused)
         return false;
-    const WriteOutcome outcome = saveSettingsFile(
-        path, MaxSavedFileSize, [&s](const QByteArray &current) { return composeSettings(s, current); });
+    Settings whole;
+    whole.unsaved.append(wholeOf(s));
+    const SaveResult result = saveChanges(whole, path, stateFolder(), false);
     // A save is never dropped unseen, also when the path no longer holds the file the load read.
-    if (outcome != WriteOutcome::Written)
+    if (result == SaveResult::NotInFile || result == SaveResult::Lost)
         errors.error(writeError());
-    return outcome == WriteOutcome::Written;
+    return result == SaveResult::Written || result == SaveResult::Pending;
 }
 
 } // namespace records

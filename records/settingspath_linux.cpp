@@ -39,4 +39,15 @@ QString settingsPath() {
     return config + QStringLiteral("/zapomnik/") + SettingsFileName;
 }
 
+QString stateFolder() {
+    QString state = pathFromNative(qgetenv("XDG_STATE_HOME"));
+    if (!QDir::isAbsolutePath(state)) {
+        const QString home = homeFolder();
+        if (home.isEmpty())
+            return QString();
+        state = home + QStringLiteral("/.local/state");
+    }
+    return state + QStringLiteral("/zapomnik");
+}
+
 } // namespace records

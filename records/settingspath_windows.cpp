@@ -43,4 +43,9 @@ QString settingsPath() {
     return chooseSettingsPath(folders);
 }
 
+QString stateFolder() {
+    const QString local = knownFolder(FOLDERID_LocalAppData);
+    return local.isEmpty() ? QString() : local + QStringLiteral("/Zapomnik");
+}
+
 } // namespace records

@@ -21,6 +21,7 @@ void countFinishedGame(Settings &s, qint32 seconds, qint32 shots, qint32 score) 
     add(s.statSeconds, seconds);
     add(s.statScore, score);
     add(s.statShots, shots);
+    recordChange(s, Change::of(Change::Kind::Game, seconds, shots, score));
 }
 
 Averages averages(const Settings &s) {
@@ -32,6 +33,7 @@ Averages averages(const Settings &s) {
 
 void resetStatistics(Settings &s) {
     s.statGames = s.statShots = s.statSeconds = s.statScore = 0;
+    recordChange(s, Change::of(Change::Kind::ResetStatistics));
 }
 
 } // namespace records

@@ -52,6 +52,15 @@ private slots:
             << 900 << place << 2
             << QStringList{"P1 900 40 100", "Новый 900 33 77", "P2 800 41 101", "P3 700 42 102",
                            "P4 600 43 103"};
+        QTest::newRow("800 equals second") << 800 << place << 3
+                                           << QStringList{"P1 900 40 100", "P2 800 41 101", "Новый 800 33 77",
+                                                          "P3 700 42 102", "P4 600 43 103"};
+        QTest::newRow("700 equals third") << 700 << place << 4
+                                          << QStringList{"P1 900 40 100", "P2 800 41 101", "P3 700 42 102",
+                                                         "Новый 700 33 77", "P4 600 43 103"};
+        QTest::newRow("600 equals fourth") << 600 << place << 5
+                                           << QStringList{"P1 900 40 100", "P2 800 41 101", "P3 700 42 102",
+                                                          "P4 600 43 103", "Новый 600 33 77"};
         QTest::newRow("650") << 650 << place << 4
                              << QStringList{"P1 900 40 100", "P2 800 41 101", "P3 700 42 102",
                                             "Новый 650 33 77", "P4 600 43 103"};
@@ -83,6 +92,56 @@ private slots:
         if (!after.isEmpty())
             QCOMPARE(rows(s), after);
         QVERIFY(errors.messages.isEmpty());
+    }
+
+    // A result another window stored, put into the table as the file holds it now: by the same rules,
+    // with the wise words only where it leads.
+    void mergedEntry_data() {
+        QTest::addColumn<bool>("champion");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("wise");
+        const QString old = QStringLiteral("старые слова"), mine = QStringLiteral("новые слова");
+        QTest::newRow("champion still leads")
+            << true << 1000
+            << QStringList{"Новый 1000 33 77", "P1 900 40 100", "P2 800 41 101", "P3 700 42 102",
+                           "P4 600 43 103"}
+            << mine;
+        QTest::newRow("champion equal to the file's first goes below, without its words")
+            << true << 900
+            << QStringList{"P1 900 40 100", "Новый 900 33 77", "P2 800 41 101", "P3 700 42 102",
+                           "P4 600 43 103"}
+            << old;
+        QTest::newRow("champion beaten meanwhile takes its place below")
+            << true << 750
+            << QStringList{"P1 900 40 100", "P2 800 41 101", "Новый 750 33 77", "P3 700 42 102",
+                           "P4 600 43 103"}
+            << old;
+        QTest::newRow("place equal to a stored one goes below it")
+            << false << 700
+            << QStringList{"P1 900 40 100", "P2 800 41 101", "P3 700 42 102", "Новый 700 33 77",
+                           "P4 600 43 103"}
+            << old;
+        QTest::newRow("place pushed out by other results") << false << 500 << QStringList{} << old;
+        QTest::newRow("place leading the file's table keeps the table's words")
+            << false << 950
+            << QStringList{"Новый 950 33 77", "P1 900 40 100", "P2 800 41 101", "P3 700 42 102",
+                           "P4 600 43 103"}
+            << old;
+    }
+    void mergedEntry() {
+        QFETCH(bool, champion);
+        QFETCH(int, score);
+        QFETCH(QStringList, after);
+        QFETCH(QString, wise);
+        Settings s = table({"900", "800", "700", "600", "500"});
+        s.wiseWords = QStringLiteral("старые слова");
+        const Settings before = s;
+        const auto kind = champion ? records::Change::Kind::Champion : records::Change::Kind::Place;
+        records::mergeEntry(s, records::Change::of(kind, 77, 33, score, QStringLiteral("Новый"),
+                                                   QStringLiteral("новые слова")));
+        QCOMPARE(rows(s), after.isEmpty() ? rows(before) : after);
+        QCOMPARE(s.wiseWords, wise);
     }
 
     void freshTableFirstGame() {

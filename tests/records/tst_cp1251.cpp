@@ -29,7 +29,7 @@ private slots:
             const QByteArray ours = records::encodeCp1251(text, &ok);
             // Where the system has a byte, ours is the same byte; anything else (the library also
             // silently drops a few invisible characters) is refused with one substitute.
-            QVERIFY2(ours == (mapped ? expected : QByteArray("\x1A")), qPrintable(QString::number(c, 16)));
+            QVERIFY2(ours == (mapped ? expected : QByteArray("?")), qPrintable(QString::number(c, 16)));
             QCOMPARE(ok, mapped);
         }
     }
@@ -43,7 +43,7 @@ private slots:
     }
     void characterOutsideTheBasicPlaneIsOneSubstitute() {
         bool ok = true;
-        QCOMPARE(records::encodeCp1251(QStringLiteral("a😀б"), &ok), QByteArray("a\x1A\xE1"));
+        QCOMPARE(records::encodeCp1251(QStringLiteral("a😀б"), &ok), QByteArray("a?\xE1"));
         QVERIFY(!ok);
     }
 };

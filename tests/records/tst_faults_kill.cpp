@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtTest>
 #include <csignal>
+#include <memory>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -43,15 +44,69 @@ int readsAs(const QString &path) {
     return -1;
 }
 
+// Waits for `count` events of `mask` (on `name`, when given) from the inotify descriptor, or 10 s.
+int awaitEvents(int watch, uint32_t mask, int count, const QByteArray &name = {}) {
+    int seen = 0;
+    QElapsedTimer patience;
+    patience.start();
+    while (seen < count && patience.elapsed() < 10000) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n && seen < count;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if ((event->mask & mask) && (name.isEmpty() || (event->len && name == event->name)))
+                ++seen;
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    return seen;
+}
+
+void drain(int watch) {
+    alignas(inotify_event) char buffer[4096];
+    while (::read(watch, buffer, sizeof buffer) > 0) {
+    }
+}
+
+void spinMicroseconds(int us) {
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.nsecsElapsed() < qint64(us) * 1000) {
+    }
+}
+
+// How many rounds a case runs: its own number, or ZAPOMNIK_KILL_ROUNDS for a long run.
+int roundsOr(int rounds) {
+    return qEnvironmentVariableIsSet("ZAPOMNIK_KILL_ROUNDS")
+               ? qEnvironmentVariableIntValue("ZAPOMNIK_KILL_ROUNDS")
+               : rounds;
+}
+
+QProcess *startSaver(const QString &path) {
+    auto *saver = new QProcess;
+    saver->setProgram(QStringLiteral(KILLSAVER));
+    saver->setArguments({path});
+    saver->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    saver->start();
+    return saver;
+}
+
 } // namespace
 
 class KillTest : public QObject {
     Q_OBJECT
 private slots:
     void killedSaveLeavesOldOrNewContent();
+    void killedRewriteInPlaceReadsAsOldOrNew_data();
     void killedRewriteInPlaceReadsAsOldOrNew();
 };
 
+// The kill is aimed at the saver's own progress, not at the clock: it comes 0 to 400 µs after the
+// saver's first, second or third new file took the old one's place, so that it lands in every part of
+// the next save on a fast disk and on a slow one alike.
 void KillTest::killedSaveLeavesOldOrNewContent() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -65,21 +120,24 @@ void KillTest::killedSaveLeavesOldOrNewContent() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(a), a.size());
     }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_MOVED_TO) >= 0);
 
     QRandomGenerator random(20240229);
     int sawA = 0, sawB = 0;
-    for (int round = 0; round < 200; ++round) {
-        QProcess saver;
-        saver.setProgram(QStringLiteral(KILLSAVER));
-        saver.setArguments({path});
-        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start();
-        QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
-        QVERIFY(saver.waitForReadyRead(10000)); // the saver is about to start saving
-        QThread::usleep(random.bounded(20001));
-        QCOMPARE(::kill(pid_t(saver.processId()), SIGKILL), 0);
-        QVERIFY(saver.waitForFinished());
-        QCOMPARE(saver.exitStatus(), QProcess::CrashExit); // killed, not ended by a failed save
+    const int rounds = roundsOr(200);
+    for (int round = 0; round < rounds; ++round) {
+        drain(watch); // what the last round left unread
+        std::unique_ptr<QProcess> saver(startSaver(path));
+        QVERIFY2(saver->waitForStarted(), qPrintable(saver->errorString()));
+        QVERIFY(saver->waitForReadyRead(10000)); // the saver is about to start saving
+        const int commits = 1 + int(random.bounded(3));
+        QCOMPARE(awaitEvents(watch, IN_MOVED_TO, commits, "Zpk.ini"), commits);
+        spinMicroseconds(int(random.bounded(401)));
+        QCOMPARE(::kill(pid_t(saver->processId()), SIGKILL), 0);
+        QVERIFY(saver->waitForFinished());
+        QCOMPARE(saver->exitStatus(), QProcess::CrashExit); // killed, not ended by a failed save
 
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -89,6 +147,7 @@ void KillTest::killedSaveLeavesOldOrNewContent() {
             qPrintable(QStringLiteral("round %1: %2 bytes, neither content").arg(round).arg(now.size())));
         (now == a ? sawA : sawB)++;
     }
+    ::close(watch);
     // A kill between naming the temporary file and putting it in place can leave it behind; the next
     // good save clears it away, so nothing accumulates: afterwards only the file itself is there.
     {
@@ -96,37 +155,58 @@ void KillTest::killedSaveLeavesOldOrNewContent() {
             int errors = 0;
             void error(const QString &) override { ++errors; }
         } sink;
-        QVERIFY(records::saveSettings(killTestContent(0), path, sink));
+        QVERIFY(records::saveSettings(killTestContent(1), path, sink));
         QCOMPARE(sink.errors, 0);
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("Zpk.ini")});
-    // The kills landed both before and after the saver's first commit, so both outcomes were met.
+    // After an odd number of new files the file holds the second content, after an even one the first.
     QVERIFY(sawA > 0);
     QVERIFY(sawB > 0);
 }
 
-// A file with a second name is rewritten where it stands. The kill comes 0 to 400 µs after the saver
-// opens the file for writing (the open that follows its read of the file), at any moment of the write,
-// the flush and the cut to the new length.
+// A file with a second name is rewritten where it stands, through the journal. The kill comes after
+// the saver opens the file for writing (the open that follows its read of the file), at any moment of
+// the write, the flush and the cut to the new length; the next start completes a rewrite cut short,
+// and the file then reads, key for key, as one content or the other. Small, large and the largest file
+// the program reads.
+void KillTest::killedRewriteInPlaceReadsAsOldOrNew_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("2 KB") << 2 * 1024 << roundsOr(250);
+    QTest::newRow("1 MB") << 1024 * 1024 << roundsOr(20);
+    QTest::newRow("16 MiB") << int(records::MaxSettingsFileSize) - 8 * 1024 << roundsOr(4);
+}
+
 void KillTest::killedRewriteInPlaceReadsAsOldOrNew() {
+    QFETCH(int, size);
+    QFETCH(int, rounds);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Zpk.ini")),
                   other = dir.filePath(QStringLiteral("other.ini"));
     // As a player's editor may leave it: the wise words last, with no line end after them, so that what
-    // follows the new content on the disk would run on into them.
+    // follows the new content on the disk would run on into them; before them, notes of the player's
+    // own that make up the size.
     QString places;
     for (int n = 1; n <= 5; ++n)
         places += QStringLiteral("TopИмя%1=x\r\nTopОчки%1=0\r\nTopСекунды%1=0\r\nTopХоды%1=0\r\n").arg(n);
-    const QByteArray edited = testsupport::cp1251(
-        QStringLiteral("[Статистика]\r\nStИгры=0\r\nStХоды=0\r\nStСекунд=0\r\nStОчки=0\r\n[Цвет карт]\r\n"
-                       "Текущий=Blue\r\n[Звук]\r\nАктивный=1\r\n[Лучшие игроки]\r\n") +
-        places + QStringLiteral("КРУТО!=x"));
+    QByteArray notes;
+    for (int n = 0; notes.size() < size - 2200; ++n)
+        notes += testsupport::cp1251(QStringLiteral("заметка%1=").arg(n)) + QByteArray(100, 'n') + "\r\n";
+    const QByteArray edited =
+        testsupport::cp1251(
+            QStringLiteral("[Статистика]\r\nStИгры=0\r\nStХоды=0\r\nStСекунд=0\r\nStОчки=0\r\n"
+                           "[Заметки]\r\n")) +
+        notes +
+        testsupport::cp1251(
+            QStringLiteral("[Цвет карт]\r\nТекущий=Blue\r\n[Звук]\r\nАктивный=1\r\n[Лучшие игроки]\r\n") +
+            places + QStringLiteral("КРУТО!=x"));
     const QByteArray b = records::composeSettings(killTestContent(1), edited);
     const QByteArray a = records::composeSettings(killTestContent(0), b);
     QCOMPARE(records::composeSettings(killTestContent(1), a), b);
     QVERIFY(a.size() < b.size());
+    QVERIFY(b.size() <= records::MaxSettingsFileSize);
     QVERIFY(!a.endsWith('\n') && !b.endsWith('\n'));
     {
         QFile f(path);
@@ -140,31 +220,23 @@ void KillTest::killedRewriteInPlaceReadsAsOldOrNew() {
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(watch >= 0);
     QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
-    const auto drain = [watch] {
-        alignas(inotify_event) char buffer[4096];
-        while (::read(watch, buffer, sizeof buffer) > 0) {
-        }
-    };
 
     QRandomGenerator random(20251224);
-    int seen[2] = {0, 0}, padded = 0;
-    constexpr int Rounds = 250;
-    for (int round = 0; round < Rounds; ++round) {
-        drain();
-        QProcess saver;
-        saver.setProgram(QStringLiteral(KILLSAVER));
-        saver.setArguments({path});
-        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start();
-        QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
-        QVERIFY(saver.waitForReadyRead(10000));
-        const pid_t pid = pid_t(saver.processId());
-        const int target = 1 + int(random.bounded(4)), delayUs = int(random.bounded(401));
+    int seen[2] = {0, 0}, padded = 0, completed = 0;
+    // The write of a large file takes longer; the kills spread over it and the flush after it.
+    const int spreadUs = 400 + size / 2000;
+    for (int round = 0; round < rounds; ++round) {
+        drain(watch);
+        std::unique_ptr<QProcess> saver(startSaver(path));
+        QVERIFY2(saver->waitForStarted(), qPrintable(saver->errorString()));
+        QVERIFY(saver->waitForReadyRead(10000));
+        const pid_t pid = pid_t(saver->processId());
+        const int target = 1 + int(random.bounded(4)), delayUs = int(random.bounded(spreadUs + 1));
         int writeOpens = 0;
         bool readDone = false;
         QElapsedTimer patience;
         patience.start();
-        while (writeOpens < target && patience.elapsed() < 10000) {
+        while (writeOpens < target && patience.elapsed() < 60000) {
             pollfd p{watch, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
                 continue;
@@ -182,14 +254,18 @@ void KillTest::killedRewriteInPlaceReadsAsOldOrNew() {
             }
         }
         QCOMPARE(writeOpens, target);
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.nsecsElapsed() < qint64(delayUs) * 1000) {
-        }
+        spinMicroseconds(delayUs);
         QCOMPARE(::kill(pid, SIGKILL), 0);
-        QVERIFY(saver.waitForFinished());
-        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+        QVERIFY(saver->waitForFinished());
+        QCOMPARE(saver->exitStatus(), QProcess::CrashExit);
 
+        QByteArray killed;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            killed = f.readAll();
+        }
+        // The next start: it completes what the kill cut short before it reads.
         const int which = readsAs(path);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -203,16 +279,21 @@ void KillTest::killedRewriteInPlaceReadsAsOldOrNew() {
         ++seen[which];
         if (now != a && now != b)
             ++padded; // killed before the cut to the new length: the new content and blanks
+        if (killed != now)
+            ++completed; // the kill left the rewrite part way; the start finished it
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_ino, original.st_ino);
         QCOMPARE(int(st.st_nlink), 2);
     }
     ::close(watch);
-    qInfo("in place: %d rounds read as the first content, %d as the second, %d of them with blanks left",
-          seen[0], seen[1], padded);
-    QVERIFY(seen[0] > 0);
-    QVERIFY(seen[1] > 0);
+    qInfo("in place, %d bytes: %d rounds read as the first content, %d as the second, %d of them with "
+          "blanks left; %d completed by the next start",
+          int(b.size()), seen[0], seen[1], padded, completed);
+    if (rounds >= 100) {
+        QVERIFY(seen[0] > 0);
+        QVERIFY(seen[1] > 0);
+    }
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
              (QStringList{QStringLiteral("Zpk.ini"), QStringLiteral("other.ini")}));
     // What a kill before the cut left does not add up from one save to the next.

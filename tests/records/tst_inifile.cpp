@@ -145,6 +145,22 @@ private slots:
         QTest::newRow("quotes are looked for before the NUL") << QByteArray("[A]\r\nk='ab'\0'\r\n", 15) << "A"
                                                               << "k"
                                                               << "ab";
+        QTest::newRow("a section name ends at a NUL, blanks before it dropped")
+            << QByteArray("[  section1\0]\r\nk=1\r\n", 20) << "section1"
+            << "k"
+            << "1";
+        QTest::newRow("a key name ends at a NUL before the equals sign")
+            << QByteArray("[A]\r\nkey \0x=5\r\n", 15) << "A"
+            << "key"
+            << "5";
+        QTest::newRow("a key cut at its NUL is that key only") << QByteArray("[A]\r\nke\0y=5\r\n", 13) << "A"
+                                                               << "key" << missing;
+        QTest::newRow("two quotes alone read as empty") << cp1251("[A]\r\nk=\"\"\r\n") << "A"
+                                                        << "k"
+                                                        << "";
+        QTest::newRow("one quote alone is kept") << cp1251("[A]\r\nk=\"\r\n") << "A"
+                                                 << "k"
+                                                 << "\"";
         QTest::newRow("UTF-16LE: a value ends at a NUL")
             << utf16le(QStringLiteral("[A]\r\nk=ab") + QChar(0) + QStringLiteral("cd\r\n")) << "A"
             << "k"

@@ -102,10 +102,15 @@ void OwnersTest::ownerGroupAndModeKept() {
     }
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+    // The player's own state folder, where the journal of a rewrite in place goes.
+    const QString state = dir.path() + QStringLiteral("/state");
+    QVERIFY(QDir().mkpath(state));
+    QCOMPARE(::chown(QFile::encodeName(state).constData(), Player, PlayerGroup), 0);
 
     const ChildResult child = runInChild(
         [&] {
             QVariantMap o;
+            qputenv("XDG_STATE_HOME", QFile::encodeName(state));
             const gid_t groups[] = {SharedGroup};
             if (::setgroups(setup.playerInSharedGroup ? 1 : 0, groups) != 0 ||
                 ::setresgid(PlayerGroup, PlayerGroup, PlayerGroup) != 0 ||

@@ -106,7 +106,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void championGameIsWrittenAtClose();
+    void championGameIsWrittenAsItHappensAndAtClose();
     void restartReadsTheTableAndTheNextGameTakesPlaceTwo();
 
 private:
@@ -306,7 +306,7 @@ EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
     return seen;
 }
 
-void E2eSingleTest::championGameIsWrittenAtClose() {
+void E2eSingleTest::championGameIsWrittenAsItHappensAndAtClose() {
     e2e::ModalWatchdog watchdog;
     start();
     if (QTest::currentTestFailed())
@@ -402,7 +402,8 @@ void E2eSingleTest::championGameIsWrittenAtClose() {
     enterGame(expected_, 1, Name1, seconds, moves, score);
     expected_.wiseWords = Words1;
     compareTables(program_->MainForm->settings(), expected_);
-    QCOMPARE(QFileInfo(iniPath_).size(), 0);
+    // Saved as it happened: an end of the program without its close would lose none of it.
+    QTRY_COMPARE(e2e::iniLines(iniPath_), e2e::expectedSettingsFile(expected_));
 
     QSignalSpy fade(program_->MainForm, &ui::TMainForm::fadeStep);
     program_->MainForm->setFadeStepMs(0);

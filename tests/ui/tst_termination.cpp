@@ -3,6 +3,7 @@
 // also while a modal window is open, and from then on nothing waits for the player.
 
 #include "records/settings.h"
+#include "records/statistics.h"
 #include "records/waits.h"
 #include "support/collecterrors.h"
 #include "ui/app/startup.h"
@@ -206,7 +207,7 @@ private slots:
         Running run;
         ui::TMainForm *main = run.main();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        main->settings().statGames = 41;
+        records::countFinishedGame(main->settings(), 100, 41, 7);
 
         testsupport::SessionEnd logout(
             [] {
@@ -224,7 +225,7 @@ private slots:
         QVERIFY2(!logout.timedOut, "the program went on after the signal");
         QCOMPARE(code, 0);
         QVERIFY(!main->isVisible());
-        QCOMPARE(savedSettings().statGames, 41);
+        QCOMPARE(savedSettings().statShots, 41);
     }
 
     // The save fails (its folder cannot be made): the report goes to the standard error output and

@@ -54,7 +54,7 @@ private slots:
             const QByteArray expected = systemEncode(char16_t(c));
             bool ok = true;
             const QByteArray ours = records::encodeCp1251(QString(QChar(char16_t(c))), &ok);
-            QVERIFY2(ours == (expected.isEmpty() ? QByteArray("\x1A") : expected),
+            QVERIFY2(ours == (expected.isEmpty() ? QByteArray("?") : expected),
                      qPrintable(QString::number(c, 16)));
             QCOMPARE(ok, !expected.isEmpty());
         }

@@ -3,6 +3,7 @@
 // and saves the records, also while a modal window is open, and counts a game whose game-over box
 // is up; a shutdown that another program cancels leaves the game alone.
 #include "records/settings.h"
+#include "records/statistics.h"
 #include "records/waits.h"
 #include "support/collecterrors.h"
 #include "ui/app/startup.h"
@@ -74,7 +75,7 @@ private slots:
     void cancelledShutdownLeavesTheGame() {
         Running run;
         QVERIFY(QTest::qWaitForWindowExposed(run.main()));
-        run.main()->settings().statGames = 7;
+        records::countFinishedGame(run.main()->settings(), 100, 7, 3);
         QCOMPARE(endSession(run.main(), false), LRESULT(TRUE));
         // Whatever the messages set going has been handled once a call queued behind it has run.
         bool behind = false;
@@ -84,9 +85,10 @@ private slots:
         QVERIFY(run.main()->isVisible());
         QVERIFY(!ui::terminationRequested());
         QVERIFY(!records::waitingForOthersStopped());
-        QCOMPARE(savedSettings().statGames, 0);
-        run.main()->close(); // the normal close that follows still saves, at the fade's end
-        QTRY_COMPARE_WITH_TIMEOUT(savedSettings().statGames, 7, 30000);
+        QTRY_COMPARE(savedSettings().statShots, 7); // saved as it happened, not by the question
+        run.main()->close(); // the normal close that follows still saves, once, at the fade's end
+        QTRY_COMPARE_WITH_TIMEOUT(savedSettings().statGames, 1, 30000);
+        QCOMPARE(savedSettings().statShots, 7);
     }
 
     // A modal window runs a loop of its own; the end of the session ends it too, after the save.
@@ -94,7 +96,7 @@ private slots:
         Running run;
         ui::TMainForm *main = run.main();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        main->settings().statGames = 41;
+        records::countFinishedGame(main->settings(), 100, 41, 7);
         Logoff logoff(main, [] {
             QWidget *modal = QApplication::activeModalWidget();
             return modal && modal->isVisible();
@@ -108,7 +110,7 @@ private slots:
         QVERIFY(ui::terminationRequested());
         // The save at the end does not wait for another instance's: the process may be ended soon.
         QVERIFY(records::waitingForOthersStopped());
-        QCOMPARE(savedSettings().statGames, 41);
+        QCOMPARE(savedSettings().statShots, 41);
     }
 
     // The session ends while «Конец игры!» is up: the finished game is counted before the save, once.

@@ -5,6 +5,7 @@
 #include "game/gamehost.h"
 #include "game/randomsource.h"
 #include "records/settings.h"
+#include "ui/app/recordskeeper.h"
 #include "ui/sound/soundevents.h"
 #include "ui/sound/soundplayer.h"
 #include "ui/widgets/pointer.h"
@@ -33,6 +34,8 @@ public:
     ~Program() override;
 
     records::Settings &settings() override { return settings_; }
+    void loadRecords(records::ErrorSink &errors) override { keeper_.load(errors); }
+    void closeRecords(records::ErrorSink &errors) override { keeper_.close(errors); }
     game::ClockSeededRandom &random() override { return random_; }
     game::Game &game() override { return game_; }
     // Every window, for the program's pointer.
@@ -67,8 +70,9 @@ private:
     // Controls made after the main window's first activation get the pointer that it gave the others.
     void pointerToNewControls(QWidget *window);
 
-    // Between the load at start-up and the save at close, the only copy of what the file stores.
+    // What the records file holds as this run sees it, kept in the file by the keeper.
     records::Settings settings_;
+    RecordsKeeper keeper_{settings_};
     game::ClockSeededRandom random_;
     SoundPlayer ownSound_;
     SoundEvents soundEvents_;

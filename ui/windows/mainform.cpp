@@ -305,7 +305,7 @@ void TMainForm::buildMenu() {
 void TMainForm::FormCreate() {
     {
         BoxErrorSink errors(this);
-        records::loadSettings(settings_, records::settingsPath(), errors);
+        host_.loadRecords(errors);
     }
     Sound1->setChecked(settings_.sound);
     random_.seedFromClock();
@@ -374,7 +374,7 @@ void TMainForm::Exit1Click() {
 
 void TMainForm::Sound1Click() {
     // The settings hold the option; the check mark only shows it.
-    settings_.sound = !settings_.sound;
+    records::setSound(settings_, !settings_.sound);
     Sound1->setChecked(settings_.sound);
 }
 
@@ -507,7 +507,7 @@ bool TMainForm::saveAndWaitForReports() {
 void TMainForm::FormClose() {
     game_.countFinishedGame(); // a close during the game-over box, as at a logout
     BoxErrorSink errors(this);
-    records::saveSettings(settings_, records::settingsPath(), errors);
+    host_.closeRecords(errors);
 }
 
 } // namespace ui

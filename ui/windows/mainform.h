@@ -3,6 +3,7 @@
 
 #include "game/game.h"
 #include "game/randomsource.h"
+#include "records/errorsink.h"
 #include "records/settings.h"
 
 #include <QElapsedTimer>
@@ -31,6 +32,9 @@ class TitleAnimator;
 class MainWindowHost {
 public:
     virtual records::Settings &settings() = 0;
+    // The records are read at the creation and saved at the close (each change is saved as it is made).
+    virtual void loadRecords(records::ErrorSink &errors) = 0;
+    virtual void closeRecords(records::ErrorSink &errors) = 0;
     virtual game::ClockSeededRandom &random() = 0;
     virtual game::Game &game() = 0;
     virtual void showBestPlayers() = 0;
