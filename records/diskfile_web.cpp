@@ -52,15 +52,11 @@ bool createEmptyFile(const QString &path) {
     return file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
-                              const std::function<QByteArray(const QByteArray &current)> &compose) {
-    QByteArray current;
-    const ReadOutcome read = readSettingsFile(path, limit, current);
-    if (const auto refused = diskfile::outcomeOfReading(read))
-        return *refused;
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return WriteOutcome::Failed;
-    const QByteArray bytes = compose(current);
+namespace {
+
+// Writes beside the old file and puts the new one in its place in one step; in a tab's memory a rename
+// cannot be cut short, so nothing is ever rewritten in place.
+bool replaceFile(const QString &path, const QByteArray &bytes) {
     const QString tmp = temporaryPath(path);
     QFile out(tmp);
     bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
@@ -69,10 +65,46 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
     // rename() of the standard library replaces the old file in one step, as QFile::rename does not.
     if (!ok || std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(tmp);
-        return WriteOutcome::Failed;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &steps) {
+    QByteArray current;
+    ReadOutcome read = readSettingsFile(path, limit, current);
+    if (const auto refused = diskfile::outcomeOfReading(read))
+        return *refused;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return WriteOutcome::Failed;
+    const bool exists = read == ReadOutcome::Read;
+    if (const auto redo = exists ? steps.unfinished(current) : std::nullopt) {
+        const bool ok = replaceFile(path, *redo);
+        steps.redone(ok);
+        if (!ok)
+            return WriteOutcome::Failed;
+        read = readSettingsFile(path, limit, current);
+        if (const auto refused = diskfile::outcomeOfReading(read))
+            return *refused;
+    }
+    const QByteArray bytes = steps.compose(current);
+    if (exists && bytes == current) {
+        steps.committed();
+        return WriteOutcome::Written;
+    }
+    if (!steps.begin(current, bytes, false) || !replaceFile(path, bytes))
+        return WriteOutcome::Failed;
+    steps.committed();
     zapomnik_web_records_saved();
     return WriteOutcome::Written;
+}
+
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
+                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+    diskfile::ComposeOnly steps(compose);
+    return saveSettingsFile(path, limit, steps);
 }
 
 } // namespace records

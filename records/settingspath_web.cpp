@@ -8,4 +8,9 @@ QString settingsPath() {
     return QStringLiteral("/zapomnik/") + SettingsFileName;
 }
 
+// Inside the same folder, so that what could not be written yet is kept in the browser's storage too.
+QString stateFolder() {
+    return QStringLiteral("/zapomnik/state");
+}
+
 } // namespace records

@@ -76,14 +76,17 @@ class Page:
         points = [] if kind == 'touchEnd' else [{'x': x, 'y': y}]
         self.send('Input.dispatchTouchEvent', type=kind, touchPoints=points)
 
-    def key(self, key, code, keycode, text=''):
-        self.send('Input.dispatchKeyEvent', type='keyDown', key=key, code=code,
+    def key(self, key, code, keycode, text='', modifiers=0):
+        self.send('Input.dispatchKeyEvent', type='keyDown', key=key, code=code, modifiers=modifiers,
                   windowsVirtualKeyCode=keycode, text=text)
-        self.send('Input.dispatchKeyEvent', type='keyUp', key=key, code=code, windowsVirtualKeyCode=keycode)
+        self.send('Input.dispatchKeyEvent', type='keyUp', key=key, code=code, modifiers=modifiers,
+                  windowsVirtualKeyCode=keycode)
 
     def type_text(self, text):
+        # As a keyboard types it: the page's program reads the keys' own events.
         for ch in text:
-            self.send('Input.insertText', text=ch)
+            self.send('Input.dispatchKeyEvent', type='keyDown', key=ch, text=ch, unmodifiedText=ch)
+            self.send('Input.dispatchKeyEvent', type='keyUp', key=ch)
 
     def wait_for(self, expression, timeout, what):
         """Waits for the page's own state to come about; the timeout only ends a run that has hung."""

@@ -19,6 +19,7 @@ CHOSEN = sys.argv[4:]
 COLS, ROWS, CELL = 10, 5, 54
 # How long a step may take before the run is taken as hung: never a measure of speed.
 HUNG = 120
+PLAYER = 'Тестер'
 
 back = Image.open(os.path.join(RESOURCES, 'DECK1.bmp')).convert('RGB')
 empty = Image.open(os.path.join(RESOURCES, 'EMPTY.bmp')).convert('RGB')
@@ -198,6 +199,11 @@ def play_to_the_end(page, origin):
         nonlocal moves
         page.click(*centre(origin, a))
         page.click(*centre(origin, b))
+        if len(gone) + 2 == 50:
+            # The last two cards are the last pair: the end's box comes at once, over the board.
+            gone.update((a, b))
+            moves += 1
+            return None, None
         now = wait_cells(page, origin, lambda c: c[a] != BACK and c[b] != BACK, 'two cards to open')
         # A card is read once it is drawn whole: the same in two looks one after the other.
         while True:
@@ -208,9 +214,6 @@ def play_to_the_end(page, origin):
         fa, fb = now[a], now[b]
         page.click(*centre(origin, a), button='right')
         moves += 1
-        if len(gone) + 2 == 50 and fa == fb:
-            gone.update((a, b))
-            return fa, fb
         after = wait_cells(page, origin, lambda c: c[a] in (BACK, EMPTY) and c[a] == c[b], 'the cards to go back')
         assert (after[a] == EMPTY) == (fa == fb), 'a pair is not told by its faces'
         if fa == fb:
@@ -253,13 +256,36 @@ def _(browser):
     heard = page.eval('globalThis.zapomnikModule.zapomnikAudio.heard')
     assert 'Pop1.wav' in heard, 'no sound reached the audio output: %s' % heard
     print('  %d moves; sounds heard: %s' % (moves, ', '.join(sorted(set(heard)))))
-    # The end: the final score's box over the board, then the name entry.
-    img = shot(page)
-    open('/tmp/zapomnik-web-end.png', 'wb').write(page.screenshot())
-    assert cells(img, origin).count(EMPTY) < 50, 'no box over the emptied board'
+    # The end: the final score's box, then the name entry, both in the middle of the game's screen; the
+    # places are the windows' own, measured from there.
+    cx, cy = page.eval('(function(){ const r = document.getElementById("qtcanvas").getBoundingClientRect();'
+                       ' return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()')
+    name_field, entry_ok = (cx - 7, cy - 24), (cx + 96, cy + 97)
+    deadline = time.monotonic() + HUNG
+    while shot(page).getpixel(name_field) != (255, 255, 255):
+        assert time.monotonic() < deadline, 'no name entry after the end box'
+        # The box's OK, until the box has come and gone: a click before it comes falls on the board.
+        page.click(cx + 1, cy + 30)
+        time.sleep(0.3)
+    page.click(*name_field)
+    page.key('a', 'KeyA', 65, modifiers=2)
+    page.type_text(PLAYER)
+    page.click(*entry_ok)
+    # Saved as it happens, and kept in the browser's storage.
+    page.wait_for('(function(){ try { const b = globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini");'
+                  ' return new TextDecoder("windows-1251").decode(b).includes("%s"); } catch (e) { return false; } })()'
+                  % PLAYER, HUNG, 'the name in the records')
+    page.eval('globalThis.zapomnikModule.zapomnikRecords.settled().then(() => 1)', await_promise=True)
+    page.send('Page.reload')
+    page.wait_for('globalThis.zapomnikModule !== undefined && !!globalThis.zapomnikModule.calledRun', HUNG,
+                  'the program to load again')
+    records = page.eval('new TextDecoder("windows-1251").decode(globalThis.zapomnikModule.FS.readFile'
+                        '("/zapomnik/Zpk.ini"))')
+    assert PLAYER in records, 'the records did not survive the reload: ' + records
+    assert 'StИгры=1' in records.replace(' ', ''), records
 
 
-@check('records-reload')
+@check('records-upload')
 def _(browser):
     page = load(browser)
     wait_board(page)
