@@ -24,5 +24,4 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 # Debian's websocket client and PIL are the system python's.
-/usr/bin/python3 tests/web/webtests.py "http://127.0.0.1:$port/index.html" "$desktop/tests/settingsdump" \
-    "$PWD/resources" "$@"
+/usr/bin/python3 tests/web/webtests.py "http://127.0.0.1:$port/index.html" "$desktop/tests/settingsdump" "$@"

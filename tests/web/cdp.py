@@ -41,9 +41,9 @@ class Page:
             if 'method' in msg:
                 self.events.append(msg)
 
-    def eval(self, expression, await_promise=False):
+    def eval(self, expression, await_promise=False, gesture=False):
         r = self.send('Runtime.evaluate', expression=expression, returnByValue=True,
-                      awaitPromise=await_promise)
+                      awaitPromise=await_promise, userGesture=gesture)
         if 'exceptionDetails' in r:
             raise RuntimeError('%s: %s' % (expression, r['exceptionDetails']))
         return r['result'].get('value')

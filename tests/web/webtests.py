@@ -1,91 +1,24 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the browser's game in headless Chromium as a player would, through real input events, and
 looks at what the page shows by its pixels.
-    webtests.py <url of the page> <settingsdump of the desktop build> <resources folder> [check ...]
+    webtests.py <url of the page> <settingsdump of the desktop build> [check ...]
 """
-import io
 import os
 import subprocess
 import sys
 import tempfile
 import time
 
-from PIL import Image
-
 import cdp
+from board import BACK, COLS, EMPTY, cells, centre, find_board, shot, splash_shown
 
-URL, SETTINGSDUMP, RESOURCES = sys.argv[1:4]
-CHOSEN = sys.argv[4:]
-COLS, ROWS, CELL = 10, 5, 54
+URL, SETTINGSDUMP = sys.argv[1:3]
+CHOSEN = sys.argv[3:]
+# Records as the desktop game writes them: Windows-1251, CRLF, a champion and three games.
+RECORDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'records.ini')
 # How long a step may take before the run is taken as hung: never a measure of speed.
 HUNG = 120
 PLAYER = 'Тестер'
-
-back = Image.open(os.path.join(RESOURCES, 'DECK1.bmp')).convert('RGB')
-empty = Image.open(os.path.join(RESOURCES, 'EMPTY.bmp')).convert('RGB')
-
-
-def inner(img, x, y):
-    """A cell's picture inside the keyboard frame's band, as bytes."""
-    return img.crop((x + 6, y + 6, x + CELL - 6, y + CELL - 6)).tobytes()
-
-
-BACK = inner(back, 0, 0)
-# The empty place's picture has 16-bit colours, which the toolkit widens otherwise than PIL: it is
-# told by its colours within a few steps.
-EMPTY_PICTURE = inner(empty, 0, 0)
-EMPTY = 'empty'
-
-
-def classify(cell):
-    if cell == BACK:
-        return BACK
-    if len(cell) == len(EMPTY_PICTURE) and max(abs(a - b) for a, b in zip(cell[::97], EMPTY_PICTURE[::97])) <= 8:
-        return EMPTY
-    return cell
-
-
-def shot(page):
-    return Image.open(io.BytesIO(page.screenshot())).convert('RGB')
-
-
-def find_board(img):
-    """The top left corner of the board's first cell, found by the backs' own pixels: the first place
-    where a row of ten backs lies, or None."""
-    row = back.crop((6, 27, CELL - 6, 28)).tobytes()
-    w, h = img.size
-    data = img.tobytes()
-    for y in range(h - CELL):
-        line = data[y * w * 3:(y + 1) * w * 3]
-        at = line.find(row)
-        while at >= 0:
-            if at % 3 == 0:
-                x = at // 3 - 6
-                top = y - 27
-                if all(inner(img, x + c * CELL, top) == BACK for c in range(COLS)):
-                    return x, top
-            at = line.find(row, at + 1)
-    return None
-
-
-def cells(img, origin):
-    ox, oy = origin
-    return [classify(inner(img, ox + (i % COLS) * CELL, oy + (i // COLS) * CELL)) for i in range(COLS * ROWS)]
-
-
-def centre(origin, i):
-    return origin[0] + (i % COLS) * CELL + CELL // 2, origin[1] + (i // COLS) * CELL + CELL // 2
-
-
-def splash_shown(img):
-    """The start-up picture: the canvas's middle column is mostly the picture's blue."""
-    w, h = img.size
-    blue = 0
-    for y in range(100, min(h, 560), 10):
-        r, g, b = img.getpixel((w // 2, y))
-        blue += b > 150 and b > r + 40
-    return blue >= 20
-
 
 def load(browser):
     page = browser.open(URL)
@@ -285,43 +218,66 @@ def _(browser):
     assert 'StИгры=1' in records.replace(' ', ''), records
 
 
-@check('records-upload')
-def _(browser):
-    page = load(browser)
-    wait_board(page)
-    ini = os.path.join(RESOURCES, '..', 'tests', 'web', 'records.ini')
-    want = open(ini, 'rb').read()
+def choose_file(page, path):
+    """Chooses `path` through the page's load link, as the player's file chooser would."""
     page.send('Page.setInterceptFileChooserDialog', enabled=True)
     page.send('DOM.enable')
     page.events.clear()
-    page.eval('document.getElementById("upload").click(), 1')
+    page.eval('document.getElementById("upload").click(), 1', gesture=True)
     deadline = time.monotonic() + HUNG
     while not any(e['method'] == 'Page.fileChooserOpened' for e in page.events):
         assert time.monotonic() < deadline, 'no file chooser'
         page.send('Runtime.evaluate', expression='0')
     opened = next(e for e in page.events if e['method'] == 'Page.fileChooserOpened')
-    page.send('DOM.setFileInputFiles', files=[os.path.abspath(ini)],
+    page.send('DOM.setFileInputFiles', files=[os.path.abspath(path)],
               backendNodeId=opened['params']['backendNodeId'])
+
+
+READ_RECORDS = 'Array.from(globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini"))'
+
+
+@check('records-upload')
+def _(browser):
+    page = load(browser)
+    wait_board(page)
+    want = open(RECORDS, 'rb').read()
+    choose_file(page, RECORDS)
     # The page starts again with the chosen file; the records come back from the browser's storage.
     page.wait_for('performance.getEntriesByType("navigation")[0].type === "reload"', HUNG, 'the page to reload')
-    page.wait_for('globalThis.zapomnikModule !== undefined && globalThis.zapomnikModule.FS !== undefined',
+    page.wait_for('globalThis.zapomnikModule !== undefined && !!globalThis.zapomnikModule.calledRun',
                   HUNG, 'the program to load again')
     wait_board(page)
-    got = page.eval('Array.from(globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini"))')
-    assert bytes(got) == want, 'the records read after the reload are not the chosen file'
+    assert bytes(page.eval(READ_RECORDS)) == want, 'the records read after the reload are not the chosen file'
+
+    # A file larger than any settings file is refused with the desktop's words, over the game, and
+    # the browser's records stay as they were.
+    huge = os.path.join(tempfile.mkdtemp(prefix='zapomnik-huge-'), 'Zpk.ini')
+    with open(huge, 'wb') as f:
+        f.write(want)
+        f.truncate(17 * 1024 * 1024)
+    cx, cy = page.eval('(function(){ const r = document.getElementById("qtcanvas").getBoundingClientRect();'
+                       ' return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()')
+    before = shot(page).crop((cx - 40, cy - 10, cx + 40, cy + 10)).tobytes()
+    choose_file(page, huge)
+    deadline = time.monotonic() + HUNG
+    while shot(page).crop((cx - 40, cy - 10, cx + 40, cy + 10)).tobytes() == before:
+        assert time.monotonic() < deadline, 'no report of the refused file'
+        time.sleep(0.1)
+    assert page.eval('performance.getEntriesByType("navigation")[0].type') == 'reload', 'the page started again'
+    assert bytes(page.eval(READ_RECORDS)) == want, 'a refused file changed the records'
 
 
 @check('download')
 def _(browser):
     page = load(browser)
     wait_board(page)
-    ini = os.path.join(RESOURCES, '..', 'tests', 'web', 'records.ini')
+    ini = RECORDS
     # The browser's records as the page would have them, then downloaded through the page's link.
     data = list(open(ini, 'rb').read())
     page.eval('globalThis.zapomnikModule.FS.writeFile("/zapomnik/Zpk.ini", new Uint8Array(%s)), 1' % data)
     folder = tempfile.mkdtemp(prefix='zapomnik-download-')
     page.send('Browser.setDownloadBehavior', behavior='allow', downloadPath=folder)
-    page.eval('document.getElementById("download").click(), 1')
+    page.eval('document.getElementById("download").click(), 1', gesture=True)
     path = os.path.join(folder, 'Zpk.ini')
     deadline = time.monotonic() + HUNG
     while not os.path.exists(path):
