@@ -47,8 +47,9 @@ ensure_deb_src() {
 }
 
 # What Qt is built with; any change here makes a new cache entry. The game needs Core, Gui and
-# Widgets; the wasm platform plugin draws through WebGL, so OpenGL stays. Without threads the page
-# needs no cross-origin isolation headers from its server. Sized for download: -Os.
+# Widgets, without the widgets and dialogs it never shows nor style sheets; the wasm platform plugin
+# draws through WebGL, so OpenGL stays. Without threads the page needs no cross-origin isolation
+# headers from its server. Sized for download: -Os.
 qt_options=(
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_optimize_size=ON -DFEATURE_thread=OFF -DFEATURE_testlib=OFF -DFEATURE_sql=OFF
@@ -58,6 +59,11 @@ qt_options=(
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_textodfwriter=OFF
     -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_pdf=OFF
+    -DFEATURE_style_stylesheet=OFF -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF
+    -DFEATURE_wizard=OFF -DFEATURE_errormessage=OFF -DFEATURE_inputdialog=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_dial=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_keysequenceedit=OFF
+    -DFEATURE_toolbox=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_whatsthis=OFF
 )
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)

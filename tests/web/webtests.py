@@ -179,16 +179,8 @@ def play_to_the_end(page, origin):
 known = {}
 
 
-@check('whole-game')
-def _(browser):
-    page = load(browser)
-    origin = wait_board(page)
-    known.clear()
-    # The first click also lets the page start sound.
-    moves = play_to_the_end(page, origin)
-    heard = page.eval('globalThis.zapomnikModule.zapomnikAudio.heard')
-    assert 'Pop1.wav' in heard, 'no sound reached the audio output: %s' % heard
-    print('  %d moves; sounds heard: %s' % (moves, ', '.join(sorted(set(heard)))))
+def enter_name(page, name):
+    """Past the end's box, enters `name` for the best players table."""
     # The end: the final score's box, then the name entry, both in the middle of the game's screen; the
     # places are the windows' own, measured from there.
     cx, cy = page.eval('(function(){ const r = document.getElementById("qtcanvas").getBoundingClientRect();'
@@ -202,8 +194,21 @@ def _(browser):
         time.sleep(0.3)
     page.click(*name_field)
     page.key('a', 'KeyA', 65, modifiers=2)
-    page.type_text(PLAYER)
+    page.type_text(name)
     page.click(*entry_ok)
+
+
+@check('whole-game')
+def _(browser):
+    page = load(browser)
+    origin = wait_board(page)
+    known.clear()
+    # The first click also lets the page start sound.
+    moves = play_to_the_end(page, origin)
+    heard = page.eval('globalThis.zapomnikModule.zapomnikAudio.heard')
+    assert 'Pop1.wav' in heard, 'no sound reached the audio output: %s' % heard
+    print('  %d moves; sounds heard: %s' % (moves, ', '.join(sorted(set(heard)))))
+    enter_name(page, PLAYER)
     # Saved as it happens, and kept in the browser's storage.
     page.wait_for('(function(){ try { const b = globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini");'
                   ' return new TextDecoder("windows-1251").decode(b).includes("%s"); } catch (e) { return false; } })()'
@@ -300,13 +305,17 @@ def _(browser):
 def _(browser):
     pages = [load(browser), load(browser)]
     for page in pages:
+        # A tab in the background is not painted: the player looks at the one they play in.
+        page.send('Page.bringToFront')
         origin = wait_board(page)
         known.clear()
         play_to_the_end(page, origin)
-    stats = pages[0].eval('new TextDecoder("windows-1251").decode(globalThis.zapomnikModule.FS.readFile'
-                          '("/zapomnik/Zpk.ini"))')
-    # Two finished games from two tabs: both are counted.
-    assert 'StИгры=2' in stats.replace(' ', ''), stats
+        enter_name(page, PLAYER)
+    # Two finished games from two tabs: both are counted, in each tab's records.
+    for page in pages:
+        page.wait_for('(function(){ const b = globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini");'
+                      ' return new TextDecoder("windows-1251").decode(b).replace(/ /g, "").includes("StИгры=2"); })()',
+                      HUNG, 'both games in the records')
 
 
 passed = sum(1 for r in results if r[1])
