@@ -111,6 +111,8 @@ flock -u 9
 # <build>/cmake; <build>/ itself gets only what a web server serves.
 build=${ZAPOMNIK_WEB_BUILD:-build-web}
 tree=$build/cmake
+# CMake reads a toolchain file only when it makes a tree: a tree made with another Qt starts anew.
+[ "$(cat "$tree/zapomnik-qt-prefix" 2>/dev/null)" = "$qt_prefix" ] || rm -rf "$tree"
 cmake -S . -B "$tree" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$emscripten_toolchain" \
@@ -118,6 +120,7 @@ cmake -S . -B "$tree" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DZAPOMNIK_BUILD_TESTS=OFF -DZAPOMNIK_HARDEN=OFF >"$build.configure.log" 2>&1 ||
     { cat "$build.configure.log"; exit 1; }
 rm -f "$build.configure.log"
+echo "$qt_prefix" >"$tree/zapomnik-qt-prefix"
 cmake --build "$tree" -j"$jobs" --target zapomnik
 site=(index.html zapomnik-page.js zapomnik-page.css qtloader.js zapomnik.js zapomnik.wasm zapomnik.data)
 for f in "${site[@]}"; do cp "$tree/$f" "$build/$f.new" && mv "$build/$f.new" "$build/$f"; done
