@@ -10,7 +10,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import cdp  # noqa: E402
-from board import find_board, shot, splash_shown  # noqa: E402
+from board import canvas_rect, find_board, shot, splash_shown  # noqa: E402
 
 URL, SITE, RUNS = sys.argv[1], sys.argv[2], int(sys.argv[3])
 SPLASH_S = 6.0
@@ -20,20 +20,34 @@ FILES = ['index.html', 'zapomnik-page.js', 'zapomnik-page.css', 'qtloader.js', '
 
 def renderer_rss_mib(browser):
     """The largest resident set among the browser's renderer processes: the game's tab."""
-    best = 0
-    for pid in os.listdir('/proc'):
-        if not pid.isdigit():
-            continue
+    parent, rss, renderer = {}, {}, set()
+    for pid in filter(str.isdigit, os.listdir('/proc')):
         try:
-            cmd = open('/proc/%s/cmdline' % pid, 'rb').read().split(b'\0')
-            if b'--type=renderer' not in cmd or not any(browser.profile.encode() in a for a in cmd):
-                continue
+            if b'--type=renderer' in open('/proc/%s/cmdline' % pid, 'rb').read():
+                renderer.add(int(pid))
             for line in open('/proc/%s/status' % pid):
-                if line.startswith('VmRSS:'):
-                    best = max(best, int(line.split()[1]))
+                if line.startswith('PPid:'):
+                    parent[int(pid)] = int(line.split()[1])
+                elif line.startswith('VmRSS:'):
+                    rss[int(pid)] = int(line.split()[1])
         except OSError:
             continue
-    return best / 1024
+
+    def ours(pid):
+        while pid > 1:
+            if pid == browser.proc.pid:
+                return True
+            pid = parent.get(pid, 0)
+        return False
+    return max([rss.get(p, 0) for p in renderer if ours(p)] or [0]) / 1024
+
+
+def look(page):
+    """The page's pixels, or None while the navigation has no page to show yet."""
+    try:
+        return shot(page)
+    except RuntimeError:
+        return None
 
 
 def one_load():
@@ -42,10 +56,18 @@ def one_load():
         page = browser.open('about:blank')
         start = time.monotonic()
         page.send('Page.navigate', url=URL)
-        while not splash_shown(shot(page)):
+        page.wait_for('!!document.getElementById("qtcanvas")', 60, 'the page')
+        screen = canvas_rect(page)
+        while True:
+            img = look(page)
+            if img and splash_shown(img, screen):
+                break
             time.sleep(0.02)
         picture = time.monotonic()
-        while not find_board(shot(page)):
+        while True:
+            img = look(page)
+            if img and find_board(img):
+                break
             time.sleep(0.02)
         board = time.monotonic()
         return picture - start, board - start, board - picture - SPLASH_S, renderer_rss_mib(browser)

@@ -65,11 +65,24 @@ def centre(origin, i):
     return origin[0] + (i % COLS) * CELL + CELL // 2, origin[1] + (i // COLS) * CELL + CELL // 2
 
 
-def splash_shown(img):
-    """The start-up picture: the canvas's middle column is mostly the picture's blue."""
-    w, h = img.size
-    blue = 0
-    for y in range(100, min(h, 560), 10):
-        r, g, b = img.getpixel((w // 2, y))
-        blue += b > 150 and b > r + 40
-    return blue >= 20
+def canvas_rect(page):
+    """Where the game's screen lies on the page, in its pixels."""
+    return page.eval('(function(){ const r = document.getElementById("qtcanvas").getBoundingClientRect();'
+                     ' return [Math.round(r.left), Math.round(r.top), Math.round(r.right), Math.round(r.bottom)]; })()')
+
+
+splash = Image.open(os.path.join(RESOURCES, 'splash.jpg')).convert('RGB')
+
+
+def splash_shown(img, rect):
+    """The start-up picture, in the middle of the game's screen: its pixels within a few steps of the
+    picture's own on average (the browser decodes the JPEG a little otherwise than PIL)."""
+    left, top, right, bottom = rect
+    w, h = splash.size
+    x, y = (left + right - w) // 2, (top + bottom - h) // 2
+    if x < 0 or y < 0:
+        return False
+    seen = img.crop((x, y, x + w, y + h)).resize((w // 8, h // 8))
+    want = splash.resize((w // 8, h // 8))
+    diff = sum(abs(a - b) for p, q in zip(seen.getdata(), want.getdata()) for a, b in zip(p, q))
+    return diff / (3 * (w // 8) * (h // 8)) < 24

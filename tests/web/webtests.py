@@ -10,7 +10,7 @@ import tempfile
 import time
 
 import cdp
-from board import BACK, COLS, EMPTY, cells, centre, find_board, shot, splash_shown
+from board import BACK, COLS, EMPTY, canvas_rect, cells, centre, find_board, shot, splash_shown
 
 URL, SETTINGSDUMP = sys.argv[1:3]
 CHOSEN = sys.argv[3:]
@@ -84,8 +84,9 @@ def check(name):
 def _(browser):
     page = browser.open(URL)
     page.wait_for('globalThis.zapomnikModule !== undefined', HUNG, 'the program to load')
+    screen = canvas_rect(page)
     deadline = time.monotonic() + HUNG
-    while not splash_shown(shot(page)):
+    while not splash_shown(shot(page), screen):
         assert time.monotonic() < deadline, 'the start-up picture never showed'
         time.sleep(0.1)
     shown = time.monotonic()
@@ -93,7 +94,7 @@ def _(browser):
     gone = time.monotonic() - shown
     # The picture stays its 6 s; a lower bound only, since a busy machine may paint later.
     assert gone >= 5.0, 'the board came %.1f s after the picture' % gone
-    assert not splash_shown(shot(page)), 'the picture is still up beside the board'
+    assert not splash_shown(shot(page), screen), 'the picture is still up beside the board'
     print('  picture shown for %.1f s; board at %s' % (gone, origin))
 
 
