@@ -104,3 +104,8 @@ WEB_TEST_PACKAGES=(chromium python3-websocket python3-pil)
 # What the Windows build (scripts/build-windows.sh) and its tests under Wine need.
 WINDOWS_BUILD_PACKAGES=(cmake ninja-build perl dpkg-dev xz-utils g++-mingw-w64-x86-64-posix qt6-base-dev
     qt6-base-dev-tools nsis wine64)
+
+# What the web build (scripts/build-web.sh) needs: Debian's emscripten, and the host Qt's tools (moc,
+# rcc) that the cross-built Qt uses; the desktop's face, which the page ships.
+WEB_BUILD_PACKAGES=(cmake ninja-build xz-utils dpkg-dev emscripten qt6-base-dev qt6-base-dev-tools
+    fonts-liberation)

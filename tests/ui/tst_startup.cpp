@@ -5,10 +5,12 @@
 #include "support/cp1251.h"
 #include "support/quietopacity.h"
 #include "ui/app/startup.h"
+#include "ui/windows/mainform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -59,6 +61,20 @@ private:
                 return true;
         return false;
     }
+};
+
+class FunctionFilter : public QObject {
+public:
+    explicit FunctionFilter(std::function<void(QObject *, QEvent *)> f) : f_(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        f_(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> f_;
 };
 
 } // namespace
@@ -112,6 +128,54 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         QVERIFY2(written.contains(testsupport::cp1251(games + QStringLiteral("\r\n"))), written.constData());
+    }
+
+    // The picture's time is a timer's: the message loop runs meanwhile (a browser tab paints and does
+    // everything on that one loop), the time counts from the windows' creation, and the first game's
+    // clock and caption wait for the board.
+    void splashWaitsOnTheLoop() {
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        constexpr int SplashMs = 1500;
+        QElapsedTimer sinceWindows;
+        int ticksDuringSplash = 0;
+        qint32 secondsAtShow = -1;
+        QString captionAtShow = QStringLiteral("unseen");
+        bool mainShown = false;
+        QTimer ticker;
+        ticker.setInterval(50);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String("Form1") && !sinceWindows.isValid())
+                    sinceWindows.start(); // the last window of start-up exists
+                if (w->objectName() == QLatin1String("SplashScreen") && w->isVisible())
+                    ++ticksDuringSplash;
+            }
+        });
+        ticker.start();
+        FunctionFilter filter([&](QObject *o, QEvent *e) {
+            auto *main = qobject_cast<ui::TMainForm *>(o);
+            if (e->type() != QEvent::Show || !main || mainShown)
+                return;
+            mainShown = true;
+            QVERIFY(sinceWindows.isValid());
+            QCOMPARE_GE(sinceWindows.elapsed(), SplashMs - 50); // the poll finds the window late
+            secondsAtShow = main->game().Seconds;
+            captionAtShow = main->windowTitle();
+            QTimer::singleShot(0, main, [main] { main->close(); });
+        });
+        qApp->installEventFilter(&filter);
+        const int result = ui::runProgram(*qApp, SplashMs);
+        qApp->removeEventFilter(&filter);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+
+        QCOMPARE(result, 0);
+        QVERIFY(mainShown);
+        QCOMPARE_GT(ticksDuringSplash, 5);
+        QCOMPARE(secondsAtShow, 0);
+        QVERIFY2(captionAtShow.isEmpty(), qPrintable(captionAtShow)); // not a step taken yet
     }
 };
 

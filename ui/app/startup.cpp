@@ -26,7 +26,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
-#include <QThread>
+#include <QTimer>
 
 namespace ui {
 
@@ -170,23 +170,35 @@ int runProgram(QApplication &app, int splashMs) {
     // Lets the desktop match every window, the start-up picture's too, to the menu entry and its icon;
     // a Wayland window keeps the name it was created with.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.zapomnik.Zapomnik"));
+    // Everything after the picture runs from the message loop, which paints it: on every platform the
+    // picture reaches the screen first, and the waiting is a timer's, never the thread's.
     auto splash = std::make_unique<TSplashScreen>();
-    splash->showAndPaint();
-    initApplication(app);
-    Program program;
-    // The splash stays on the screen as painted; nothing is handled meanwhile.
-    if (splashMs > 0)
-        QThread::msleep(static_cast<unsigned long>(splashMs));
-    splash->hide();
-    splash.reset();
-    TerminationWatcher watcher(program.MainForm);
-    // The main window comes once the load's reports, if any, have been read. Placed before it is mapped;
-    // from then on its placement centres it at every showing.
-    MessageBoxes::whenClosed(program.MainForm, [main = program.MainForm] {
-        centreOnScreen(main);
-        main->show();
+    std::unique_ptr<Program> program;
+    std::unique_ptr<TerminationWatcher> watcher;
+    // A box closed while only the picture is up (a settings file it could not read) is not the end.
+    const bool quitOnLastClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    splash->showThen([&] {
+        initApplication(app);
+        program = std::make_unique<Program>();
+        // The picture stays for its time from here, the windows made; the game waits for the board.
+        program->MainForm->holdTimersUntilShown();
+        QTimer::singleShot(qMax(splashMs, 0), program->MainForm, [&] {
+            splash.reset();
+            watcher = std::make_unique<TerminationWatcher>(program->MainForm);
+            // The main window comes once the load's reports, if any, have been read. Placed before it is
+            // mapped; from then on its placement centres it at every showing.
+            MessageBoxes::whenClosed(program->MainForm, [&, main = program->MainForm] {
+                centreOnScreen(main);
+                main->show();
+                QGuiApplication::setQuitOnLastWindowClosed(quitOnLastClosed);
+            });
+        });
     });
-    return app.exec();
+    const int result = app.exec();
+    watcher.reset();
+    program.reset();
+    return result;
 }
 
 } // namespace ui

@@ -82,7 +82,8 @@ private:
     std::unique_ptr<RecordsUi> records_;
 };
 
-// Start-up: the splash, the windows, the pause with the splash on screen, then the message loop.
+// Start-up: the splash; then, from the message loop, the windows, the splash's time on a timer and the
+// main window. Returns when the message loop ends.
 int runProgram(QApplication &app, int splashMs);
 
 // Sets up the application object: its title, style and resources.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sound/wavfile.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace ui {
@@ -24,7 +26,39 @@ constexpr char PcmSubformatTail[] = "\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x0
 constexpr quint16 MaxChannels = 8;
 constexpr quint32 MinRate = 1000, MaxRate = 384000;
 
+void appendLe32(QByteArray &bytes, quint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    bytes.append(b, 4);
+}
+
+void appendLe16(QByteArray &bytes, quint16 v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    bytes.append(b, 2);
+}
+
 } // namespace
+
+QByteArray wavImage(const PcmSound &sound) {
+    QByteArray image;
+    const quint32 dataBytes = quint32(sound.samples.size());
+    image.reserve(44 + int(dataBytes));
+    image.append("RIFF", 4);
+    appendLe32(image, 36 + dataBytes);
+    image.append("WAVEfmt ", 8);
+    appendLe32(image, 16);
+    appendLe16(image, 1); // PCM
+    appendLe16(image, sound.channels);
+    appendLe32(image, sound.sampleRate);
+    appendLe32(image, sound.sampleRate * quint32(sound.frameBytes()));
+    appendLe16(image, quint16(sound.frameBytes()));
+    appendLe16(image, 16);
+    image.append("data", 4);
+    appendLe32(image, dataBytes);
+    image.append(sound.samples);
+    return image;
+}
 
 std::optional<PcmSound> parseWav(const QByteArray &bytes) {
     const qint64 size = bytes.size();

@@ -20,4 +20,9 @@ struct PcmSound {
 // than it holds, gives nothing: a damaged file must never be half read.
 std::optional<PcmSound> parseWav(const QByteArray &bytes);
 
+// The sound as a plain 16-bit PCM WAV image, for systems that take a whole file from memory. It is
+// built from the checked samples, not passed on as the file was, so the system never reads a damaged
+// file's chunks.
+QByteArray wavImage(const PcmSound &sound);
+
 } // namespace ui

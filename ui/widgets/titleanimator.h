@@ -23,6 +23,8 @@ public:
     QString currentText() const { return current_; }
     void setInterval(int ms) { timer_.setInterval(ms); }
     int interval() const { return timer_.interval(); }
+    // Holds the animation where it is, or lets it go on from there.
+    void setRunning(bool running) { running ? timer_.start() : timer_.stop(); }
 
 public slots:
     // One step of the animation; the timer calls it, a test may call it directly.

@@ -165,7 +165,7 @@ TMainForm::TMainForm(MainWindowHost &host, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     Timer1.start();
 
-    new TitleAnimator(this, QStringLiteral("Zapomnik"));
+    JvAnimTitle1 = new TitleAnimator(this, QStringLiteral("Zapomnik"));
     new WindowMagnet(this, 15);
 }
 
@@ -427,9 +427,22 @@ void TMainForm::playerCountChosen(QAction *item) {
     });
 }
 
+void TMainForm::holdTimersUntilShown() {
+    if (timersHeld_)
+        return;
+    timersHeld_ = true;
+    JvAnimTitle1->setRunning(false);
+    Timer1.stop();
+}
+
 bool TMainForm::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
+    if (event->type() == QEvent::Show && std::exchange(timersHeld_, false)) {
+        JvAnimTitle1->setRunning(true);
+        if (game_.status().clockOn)
+            Timer1.start();
+    }
     return QMainWindow::event(event);
 }
 

@@ -25,6 +25,7 @@ class QFrame;
 namespace ui {
 
 class DrawGrid;
+class TitleAnimator;
 
 // What the main window asks of the program that holds it: the game and the settings it shows, and
 // the windows that the program, not the main window, opens.
@@ -69,6 +70,10 @@ public:
     // Whether windows on the named platform can change their opacity, so that the fade-out shows.
     static bool canFade(const QString &platformName);
 
+    // Keeps the clock and the title animation still until the window first shows: during start-up's
+    // picture nothing of the game is on the screen, so none of its seconds count.
+    void holdTimersUntilShown();
+
     // Copies the game's status onto the labels, bars, panels, the Pause command and the clock.
     void statusChanged();
 
@@ -112,6 +117,8 @@ private:
     game::Game &game_;
 
     QTimer Timer1;
+    TitleAnimator *JvAnimTitle1 = nullptr;
+    bool timersHeld_ = false;
     DrawGrid *DrawGrid1 = nullptr;
     QLabel *TimeLabel = nullptr, *ShotsLabel = nullptr, *ScoreLabel = nullptr, *ImaginesLabel = nullptr;
     QProgressBar *ProgBar = nullptr;

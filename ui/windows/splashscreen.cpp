@@ -3,14 +3,17 @@
 
 #include "ui/widgets/style.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
-#include <QWindow>
 
 namespace ui {
+
+namespace {
+// The window system maps a window in a moment; one that is never exposed must not hold up the start.
+constexpr int ExposureWaitMs = 150;
+} // namespace
 
 TSplashScreen::TSplashScreen()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -22,19 +25,25 @@ TSplashScreen::TSplashScreen()
     image->setGeometry(0, 0, 355, 491);
 }
 
-void TSplashScreen::showAndPaint() {
+void TSplashScreen::showThen(std::function<void()> painted) {
+    painted_ = std::move(painted);
     centreOnScreen(this);
     show();
-    // The window system needs a moment to map the window before a paint reaches the screen; wait
-    // for that (sleeping between events), but never long.
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(5);
-    while (clock.elapsed() < 150 && !(windowHandle() && windowHandle()->isExposed()))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QTimer::singleShot(ExposureWaitMs, this, [this] { done(); });
+}
+
+bool TSplashScreen::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    // Queued behind the paint, so that it runs once the backing store has been flushed to the screen.
+    if (event->type() == QEvent::Paint && painted_)
+        QMetaObject::invokeMethod(
+            this, [this] { done(); }, Qt::QueuedConnection);
+    return handled;
+}
+
+void TSplashScreen::done() {
+    if (auto painted = std::exchange(painted_, nullptr))
+        painted();
 }
 
 } // namespace ui

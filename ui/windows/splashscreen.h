@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace ui {
 
 // The start-up picture: borderless, on top, centred, 355 x 491.
@@ -10,8 +12,17 @@ class TSplashScreen : public QWidget {
     Q_OBJECT
 public:
     TSplashScreen();
-    // Shows the window and paints it at once, before any message loop runs.
-    void showAndPaint();
+    // Shows the window; `painted` runs from the message loop once the picture has been painted and
+    // flushed, or after a short while if the window system never exposes the window.
+    void showThen(std::function<void()> painted);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void done();
+
+    std::function<void()> painted_;
 };
 
 } // namespace ui

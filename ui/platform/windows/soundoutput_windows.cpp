@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/platform/soundoutput.h"
 
-#include <QtEndian>
-
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <mmsystem.h>
@@ -10,40 +8,6 @@
 namespace ui {
 
 namespace {
-
-void appendLe32(QByteArray &bytes, quint32 v) {
-    char b[4];
-    qToLittleEndian(v, b);
-    bytes.append(b, 4);
-}
-
-void appendLe16(QByteArray &bytes, quint16 v) {
-    char b[2];
-    qToLittleEndian(v, b);
-    bytes.append(b, 2);
-}
-
-// The sound as the plain 16-bit PCM WAV image that PlaySound takes from memory. It is built from the
-// checked samples, not passed on as the file was, so the system never reads a damaged file's chunks.
-QByteArray wavImage(const PcmSound &sound) {
-    QByteArray image;
-    const quint32 dataBytes = quint32(sound.samples.size());
-    image.reserve(44 + int(dataBytes));
-    image.append("RIFF", 4);
-    appendLe32(image, 36 + dataBytes);
-    image.append("WAVEfmt ", 8);
-    appendLe32(image, 16);
-    appendLe16(image, 1); // PCM
-    appendLe16(image, sound.channels);
-    appendLe32(image, sound.sampleRate);
-    appendLe32(image, sound.sampleRate * quint32(sound.frameBytes()));
-    appendLe16(image, quint16(sound.frameBytes()));
-    appendLe16(image, 16);
-    image.append("data", 4);
-    appendLe32(image, dataBytes);
-    image.append(sound.samples);
-    return image;
-}
 
 // PlaySound plays asynchronously from memory and plays one sound per process: a new call, or a call
 // without a sound, ends the one that plays before it returns, so the image it was reading may go then.

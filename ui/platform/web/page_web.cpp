@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's two records links (web/zapomnik-page.js): Zpk.ini goes to the player's downloads as it
+// stands, and a Zpk.ini the player chooses takes the place of the browser's own, after which the page
+// starts again so that the game reads it at start-up, as a desktop game reads a file put in its place.
+#include "records/diskfile.h"
+#include "records/settings.h"
+#include "ui/widgets/boxerrorsink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include <emscripten.h>
+#include <emscripten/bind.h>
+
+#include <string>
+
+namespace {
+
+// Failures are shown over the window the player looks at, as the game's own are.
+void report(const QString &message) {
+    ui::BoxErrorSink(QApplication::activeWindow()).error(message);
+}
+
+void downloadRecords() {
+    QByteArray bytes;
+    if (records::readSettingsFile(records::settingsPath(), records::MaxSettingsFileSize, bytes) ==
+        records::ReadOutcome::Read)
+        QFileDialog::saveFileContent(bytes, records::SettingsFileName);
+}
+
+class FirstRefusal : public records::ErrorSink {
+public:
+    void error(const QString &message) override {
+        if (first.isEmpty())
+            first = message;
+    }
+    QString first;
+};
+
+// `chosen` is the chosen file, or its first MaxSettingsFileSize + 1 bytes when it is larger (the page
+// never reads more): the start-up's own reading decides whether it is a settings file at all, and a
+// refused file leaves the browser's records as they are.
+void loadRecords(const std::string &chosen) {
+    const QByteArray bytes(chosen.data(), qsizetype(chosen.size()));
+    const QString staging =
+        QDir::tempPath() + QStringLiteral("/zapomnik-chosen/") + records::SettingsFileName;
+    QDir().mkpath(QDir::tempPath() + QStringLiteral("/zapomnik-chosen"));
+    {
+        QFile file(staging);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            report(QStringLiteral("Unable to read %1.").arg(records::SettingsFileName));
+            return;
+        }
+    }
+    records::Settings probe;
+    FirstRefusal refusal;
+    records::loadSettings(probe, staging, refusal);
+    QFile::remove(staging);
+    if (probe.fileRefused) {
+        report(refusal.first);
+        return;
+    }
+    const auto outcome = records::saveSettingsFile(records::settingsPath(), records::MaxSavedFileSize,
+                                                   [&bytes](const QByteArray &) { return bytes; });
+    if (outcome != records::WriteOutcome::Written) {
+        report(QStringLiteral("Unable to write to %1.").arg(records::SettingsFileName));
+        return;
+    }
+    EM_ASM({ Module.zapomnikRecords.settled().then(function() { location.reload(); }); });
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(zapomnik_page) {
+    emscripten::function("zapomnikDownloadRecords", &downloadRecords);
+    emscripten::function("zapomnikLoadRecords", &loadRecords);
+}

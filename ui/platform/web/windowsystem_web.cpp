@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/platform/windowsystem.h"
+
+namespace ui {
+
+// In a page the toolkit draws the windows' frames itself: there is no window manager to ask.
+std::optional<QMargins> announcedFrameMargins(QWidget *) {
+    return std::nullopt;
+}
+
+// The tab shows the page's own title; there is no taskbar property to set.
+void setClassicIconName(QWidget *) {}
+
+} // namespace ui
