@@ -70,6 +70,15 @@ QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
     return cardResourcePath(name);
 }
 
+void DrawGrid::loadPictures(qreal devicePixelRatio) {
+    QStringList names = {CardBack, QStringLiteral("EMPTY")};
+    for (int face = 1; face <= game::Game::FaceCount; ++face)
+        names << QStringLiteral("BMP") + QString::number(face);
+    QPixmap picture;
+    for (const QString &name : names)
+        picture.load(cardPicturePath(name, devicePixelRatio));
+}
+
 QString DrawGrid::faceName(int face) {
     if (face < 1 || face > game::Game::FaceCount)
         return {};
