@@ -3,9 +3,9 @@
 
 #include "ui/widgets/roundedbands.h"
 
-#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResource>
 
 namespace ui {
 
@@ -14,9 +14,12 @@ constexpr int Steps = roundedbands::Steps;
 
 // The bands of the main window's background, made by tools/bandgen from their drawing.
 const QByteArray &mainBands() {
+    // Stored uncompressed, so that it is read where it lies in the program.
     static const QByteArray table = [] {
-        QFile file(QStringLiteral(":/mainbands"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QResource resource(QStringLiteral(":/mainbands"));
+        if (resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+        return resource.uncompressedData();
     }();
     return table;
 }
