@@ -11,11 +11,14 @@
 
 namespace ui::roundedbands {
 
+// The bands are all but symmetric: the table holds the top left quarter (the middle row and column
+// included), which mirrored gives the whole but for a few hundred pixels, listed after it.
 // The table: "ZPKB", the width and height (16 bits each, little-endian), the two colours (red, green,
-// blue), then every row's runs from left to right, each run one of
+// blue); then each row of the quarter, its runs from left to right, each run one of
 //   0b0dLLLLLL          the next band inwards (d = 0) or outwards (d = 1), L pixels (1..63) long;
-//   0b10000000 B L0 L1  band B, L0 + 256 L1 pixels long.
-// A row starts outside band 0, so its first run goes inwards into band 0.
+//   0b10000000 B L0 L1  band B, L0 + 256 L1 pixels long;
+// a row starts outside band 0, so its first run goes inwards into band 0. Then the number of pixels
+// that differ from their mirror image (16 bits), and each: x, y (16 bits each), band.
 
 namespace {
 constexpr char Magic[4] = {'Z', 'P', 'K', 'B'};
@@ -94,15 +97,17 @@ QByteArray encode(const QImage &bands, const QColor &start, const QColor &end) {
         out.append(char(v & 0xff)).append(char(v >> 8));
     putColour(out, start);
     putColour(out, end);
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    const int quarterWidth = (width + 1) / 2, quarterHeight = (height + 1) / 2;
+    for (int y = 0; y < quarterHeight; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         int previous = -1;
-        for (int x = 0; x < image.width();) {
+        for (int x = 0; x < quarterWidth;) {
             const int band = bandOf(line[x]);
             if (band < 0)
                 return {};
             int length = 1;
-            while (x + length < image.width() && bandOf(line[x + length]) == band)
+            while (x + length < quarterWidth && bandOf(line[x + length]) == band)
                 ++length;
             if (std::abs(band - previous) == 1 && length <= ShortRun) {
                 out.append(char((band < previous ? Outwards : 0) | length));
@@ -116,7 +121,25 @@ QByteArray encode(const QImage &bands, const QColor &start, const QColor &end) {
             x += length;
         }
     }
-    return out;
+    QByteArray exceptions;
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int mx = x < quarterWidth ? x : width - 1 - x, my = y < quarterHeight ? y : height - 1 - y;
+            if (pixel == image.pixel(mx, my))
+                continue;
+            ++count;
+            exceptions.append(char(x & 0xff))
+                .append(char(x >> 8))
+                .append(char(y & 0xff))
+                .append(char(y >> 8));
+            exceptions.append(char(bandOf(pixel)));
+        }
+    if (count > 0xffff)
+        return {};
+    out.append(char(count & 0xff)).append(char(count >> 8));
+    return out + exceptions;
 }
 
 bool decode(const QByteArray &table, QImage &image, const QColor &start, const QColor &end) {
@@ -133,10 +156,11 @@ bool decode(const QByteArray &table, QImage &image, const QColor &start, const Q
     // Decoded aside first, so that a damaged table leaves the image as it was.
     QImage out(image.size(), image.format());
     const int width = out.width(), height = out.height();
-    for (int y = 0; y < height; ++y) {
+    const int quarterWidth = (width + 1) / 2, quarterHeight = (height + 1) / 2;
+    for (int y = 0; y < quarterHeight; ++y) {
         auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
         int band = -1;
-        for (int x = 0; x < width;) {
+        for (int x = 0; x < quarterWidth;) {
             if (at >= stop)
                 return false;
             int length;
@@ -151,14 +175,28 @@ bool decode(const QByteArray &table, QImage &image, const QColor &start, const Q
                 length = *at & ShortRun;
                 ++at;
             }
-            if (band < 0 || band >= Steps || length < 1 || length > width - x)
+            if (band < 0 || band >= Steps || length < 1 || length > quarterWidth - x)
                 return false;
             fill(line + x, length, colours[size_t(band)]);
             x += length;
         }
+        // The right half mirrors the left, the middle column (of an odd width) not repeated.
+        std::reverse_copy(line, line + width - quarterWidth, line + quarterWidth);
     }
-    if (at != stop)
+    for (int y = quarterHeight; y < height; ++y)
+        std::memcpy(out.scanLine(y), out.constScanLine(height - 1 - y), size_t(width) * sizeof(quint32));
+    if (stop - at < 2)
         return false;
+    const int count = at[0] + 256 * at[1];
+    at += 2;
+    if (stop - at != qsizetype(count) * 5)
+        return false;
+    for (int i = 0; i < count; ++i, at += 5) {
+        const int x = at[0] + 256 * at[1], y = at[2] + 256 * at[3], band = at[4];
+        if (x >= width || y >= height || band >= Steps)
+            return false;
+        reinterpret_cast<quint32 *>(out.scanLine(y))[x] = colours[size_t(band)];
+    }
     image = out;
     return true;
 }
