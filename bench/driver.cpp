@@ -407,10 +407,10 @@ int main() {
     // From the picture's end to the painted main window, timed: the game and the fair floor alternately,
     // each with a picture's time long enough for the game to prepare its windows during it.
     const int pictureMs = envInt("BENCH_PICTURE_MS", 1000);
-    Paired pictureWall, pictureCpu;
+    Paired pictureWall, pictureCpu, pictureRss;
     if (selected("picture"))
         for (int i = -1; i < startRuns; ++i) {
-            double wall[2] = {NAN, NAN}, cpuMs[2] = {NAN, NAN};
+            double wall[2] = {NAN, NAN}, cpuMs[2] = {NAN, NAN}, rss[2] = {NAN, NAN};
             for (int j = 0; j < 2; ++j) {
                 const int which = (i + j) % 2 == 0 ? Ours : Fair;
                 Program p = program(which, "startup");
@@ -424,10 +424,12 @@ int main() {
                 const int slot = which == Ours ? 0 : 1;
                 wall[slot] = (paint - end) / 1e6;
                 cpuMs[slot] = (value(r, "first-paint-cpu-ns") - value(r, "splash-end-cpu-ns")) / 1e6;
+                rss[slot] = r.maxRssKb / 1024.0;
             }
             if (i >= 0) {
                 pictureWall.add(wall[0], wall[1]);
                 pictureCpu.add(cpuMs[0], cpuMs[1]);
+                pictureRss.add(rss[0], rss[1]);
             }
         }
 
@@ -664,6 +666,8 @@ int main() {
         countRow("  of that, after the picture's end (M)", afterPicture, "<= 5 M", afterU <= 5),
         timedRow("picture's end to main window painted (ms)", pictureWall, 1, "<= 1.2 x", 1.2),
         timedRow("  CPU time of that (ms)", pictureCpu, 1, "", 0),
+        // Everything the game prepares during the picture is in memory at its first paint.
+        timedRow("  peak memory at that paint (MiB)", pictureRss, 1, "<= 1.1 x", 1.1),
         splashRow,
         timedRow("exec to main window painted (ms)", paint, 1, "", 0, num(med(paintMs[Plain]), 1),
                  num(med(paintMs[Splash]), 1), peerNum(med(peerMapMs), 1)),

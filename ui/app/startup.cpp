@@ -33,11 +33,12 @@ namespace ui {
 
 namespace {
 
-// While the start-up picture shows, each window is made whole and drawn once off the screen: its
-// controls, polish and layout, its background's bands, its fonts' glyphs and the board's pictures are
-// then ready, and the first showing only draws from what is cached. One window a turn of the message
-// loop, so that the picture's window still answers the window system in between; what the picture's
-// time leaves undone is done when first needed, as it would be without this.
+// While the start-up picture shows, every window is made whole, and the main window is drawn once off
+// the screen: its polish and layout, its background's bands, its fonts' glyphs and the board's pictures
+// are then ready, and its first showing only draws from what is cached. The other windows are not drawn
+// ahead: their drawing would keep a few megabytes more for windows most games never open. One window a
+// turn of the message loop, so that the picture's window still answers the window system in between;
+// what the picture's time leaves undone is done when first needed, as it would be without this.
 class AheadOfShowing : public QObject {
 public:
     AheadOfShowing(QObject *parent, const PointerTargets &windows) : QObject(parent) {
@@ -58,8 +59,11 @@ protected:
             timer_.stop();
             return;
         }
+        const bool mainWindow = next_ == 0; // the first of the list
         if (QWidget *w = windows_[next_++]) {
             buildContentsNow(w);
+            if (!mainWindow)
+                return;
             const qreal ratio = w->devicePixelRatioF();
             QImage scratch(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
             scratch.setDevicePixelRatio(ratio);
