@@ -131,7 +131,40 @@ double median(std::vector<double> v) {
 
 // One line of the table: the figure, ours beside the fair floor with the goal, then the references.
 struct Row {
-    std::string figure, ours, floor, ratio, goal, met, plain, splash, peer;
+    std::string figure, ours, floor, ratio, spread, goal, met, plain, splash, peer;
+};
+
+// Paired rounds: ours and the floor measured one after the other in the same round; NAN where a run
+// failed, so that the rounds stay aligned.
+struct Paired {
+    std::vector<double> ours, floor;
+    void add(double o, double f) {
+        ours.push_back(o);
+        floor.push_back(f);
+    }
+    static std::vector<double> valid(const std::vector<double> &v) {
+        std::vector<double> out;
+        for (double x : v)
+            if (!std::isnan(x))
+                out.push_back(x);
+        return out;
+    }
+    std::vector<double> ratios() const {
+        std::vector<double> r;
+        for (size_t i = 0; i < ours.size() && i < floor.size(); ++i)
+            if (!std::isnan(ours[i]) && floor[i] > 0)
+                r.push_back(ours[i] / floor[i]);
+        return r;
+    }
+    // Whether the floor's own rounds agree well enough for a ratio to mean anything: on a machine so
+    // loaded that the same program's rounds differ by more than twice, a figure would tell the load.
+    bool steady() const {
+        const std::vector<double> f = valid(floor);
+        if (f.empty())
+            return false;
+        const auto [lo, hi] = std::minmax_element(f.begin(), f.end());
+        return *lo > 0 && *hi / *lo <= 2.0;
+    }
 };
 
 std::string fixed(double v, int decimals) {
@@ -144,6 +177,23 @@ std::string ratioText(double ours, double floor) {
     if (!(floor > 0) || std::isnan(ours))
         return "-";
     return fixed(ours / floor, 2) + " x";
+}
+
+// The smallest, median and largest of the paired rounds' ratios.
+std::string spreadText(const std::vector<double> &ratios) {
+    if (ratios.empty())
+        return "-";
+    if (ratios.size() == 1)
+        return "one run";
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    return fixed(*lo, 2) + " " + fixed(median(ratios), 2) + " " + fixed(*hi, 2);
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = NAN, five = NAN, fifteen = NAN;
+    in >> one >> five >> fifteen;
+    return fixed(one, 2) + " " + fixed(five, 2) + " " + fixed(fifteen, 2);
 }
 
 std::string yesNo(bool met) {
@@ -241,7 +291,7 @@ PeerRun launchPeer(const std::vector<std::string> &argv, const std::vector<std::
     return run;
 }
 
-// The instructions a run executed, from callgrind's output file.
+// The instructions a run executed, from callgrind's output file (or one dumped part of it).
 double callgrindTotal(const std::string &file) {
     std::ifstream in(file);
     std::string line;
@@ -309,17 +359,40 @@ int main() {
         return Program{kind == Ours ? ours : floor, env};
     };
 
-    // Instructions to the first paint, counted by callgrind: the machine's load does not move them.
+    // Instructions to the first paint, counted by callgrind: the machine's load does not move them. The
+    // game and the fair floor run alternately, several times, without a picture's time; then once each
+    // with the picture's full time, counted in two parts: to the picture's end (when the probe dumps the
+    // count) and from there to the painted main window.
+    const int insRuns = envInt("BENCH_INSTRUCTION_RUNS", 3);
+    const int fullSplashMs = envInt("BENCH_FULL_SPLASH_MS", 6000);
     double instructions[Kinds] = {NAN, NAN, NAN, NAN}, peerInstructions = NAN;
+    Paired insPaired, withPicture, afterPicture;
     if (selected("instructions")) {
-        for (int k = 0; k < Kinds; ++k) {
-            const std::string out = std::string(scratch) + "/callgrind." + std::to_string(k);
-            const Program p = program(k, "startup");
+        auto count = [&](int k, const std::string &name, int splash) {
+            const std::string out = std::string(scratch) + "/callgrind." + name;
+            Program p = program(k, "startup");
+            p.env.push_back("ZAPOMNIK_BENCH_SPLASH_MS=" + std::to_string(splash));
             const Run r = launch(underCallgrind(out, {p.path}), p.env, 300000);
-            instructions[k] = callgrindTotal(out) / 1e6;
-            if (!r.ok || std::isnan(value(r, "first-paint-ns")) || std::isnan(instructions[k]))
+            // The part to the picture's end, where there is a picture, and the part after it.
+            const double before = callgrindTotal(out + ".1") / 1e6, after = callgrindTotal(out) / 1e6;
+            if (!r.ok || std::isnan(value(r, "first-paint-ns")) || std::isnan(after)) {
                 failed = true;
+                return std::pair<double, double>(NAN, NAN);
+            }
+            return std::pair<double, double>(after + (std::isnan(before) ? 0 : before), after);
+        };
+        for (int i = 0; i < insRuns; ++i) {
+            const double o = count(Ours, "ours." + std::to_string(i), 0).first;
+            const double f = count(Fair, "fair." + std::to_string(i), 0).first;
+            insPaired.add(o, f);
         }
+        instructions[Ours] = median(Paired::valid(insPaired.ours));
+        instructions[Fair] = median(Paired::valid(insPaired.floor));
+        instructions[Plain] = count(Plain, "plain", 0).first;
+        instructions[Splash] = count(Splash, "splash", 0).first;
+        const auto o = count(Ours, "ours.full", fullSplashMs), f = count(Fair, "fair.full", fullSplashMs);
+        withPicture.add(o.first, f.first);
+        afterPicture.add(o.second, f.second);
         if (havePeer) {
             // The peer has no probe: counted to its window's mapping and a moment after, for its paint.
             const std::string out = std::string(scratch) + "/callgrind.peer";
@@ -331,12 +404,46 @@ int main() {
         }
     }
 
+    // From the picture's end to the painted main window, timed: the game and the fair floor alternately,
+    // each with a picture's time long enough for the game to prepare its windows during it.
+    const int pictureMs = envInt("BENCH_PICTURE_MS", 1000);
+    Paired pictureWall, pictureCpu, pictureRss;
+    if (selected("picture"))
+        for (int i = -1; i < startRuns; ++i) {
+            double wall[2] = {NAN, NAN}, cpuMs[2] = {NAN, NAN}, rss[2] = {NAN, NAN};
+            for (int j = 0; j < 2; ++j) {
+                const int which = (i + j) % 2 == 0 ? Ours : Fair;
+                Program p = program(which, "startup");
+                p.env.push_back("ZAPOMNIK_BENCH_SPLASH_MS=" + std::to_string(pictureMs));
+                const Run r = launch({p.path}, p.env, 30000);
+                const double end = value(r, "splash-end-ns"), paint = value(r, "first-paint-ns");
+                if (!r.ok || std::isnan(end) || std::isnan(paint)) {
+                    failed = true;
+                    continue;
+                }
+                const int slot = which == Ours ? 0 : 1;
+                wall[slot] = (paint - end) / 1e6;
+                cpuMs[slot] = (value(r, "first-paint-cpu-ns") - value(r, "splash-end-cpu-ns")) / 1e6;
+                rss[slot] = r.maxRssKb / 1024.0;
+            }
+            if (i >= 0) {
+                pictureWall.add(wall[0], wall[1]);
+                pictureCpu.add(cpuMs[0], cpuMs[1]);
+                pictureRss.add(rss[0], rss[1]);
+            }
+        }
+
     // Start-up: every program in turn, the order rotating. Two unmeasured rounds first, so that all find
     // the same warm file and font caches.
     std::vector<double> paintMs[Kinds], cpuStartMs[Kinds], splashMs[Kinds], startRss[Kinds], peerMapMs,
         peerCpuMs, peerRss;
+    const std::string loadBefore = loadAverage();
     if (selected("startup"))
         for (int i = -2; i < startRuns; ++i) {
+            if (i >= 0)
+                for (auto *v : {paintMs, cpuStartMs, splashMs, startRss})
+                    for (int k = 0; k < Kinds; ++k)
+                        v[k].push_back(NAN);
             for (int k = 0; k < Kinds; ++k) {
                 const int which = (i + k + Kinds) % Kinds;
                 const Program p = program(which, "startup");
@@ -348,12 +455,12 @@ int main() {
                 }
                 if (i < 0)
                     continue;
-                paintMs[which].push_back((paint - r.startNs) / 1e6);
-                cpuStartMs[which].push_back(cpuNs / 1e6);
-                startRss[which].push_back(r.maxRssKb / 1024.0);
+                paintMs[which].back() = (paint - r.startNs) / 1e6;
+                cpuStartMs[which].back() = cpuNs / 1e6;
+                startRss[which].back() = r.maxRssKb / 1024.0;
                 const double splash = value(r, "splash-ns");
                 if (!std::isnan(splash))
-                    splashMs[which].push_back((splash - r.startNs) / 1e6);
+                    splashMs[which].back() = (splash - r.startNs) / 1e6;
             }
             if (havePeer) {
                 const PeerRun r = launchPeer({peer}, with({}), 30000, nullptr, SIGKILL);
@@ -382,13 +489,15 @@ int main() {
     // Processor time over the measuring window, in per cent of one core, and the peak memory of the
     // whole run, which includes the opening sound (and the pairs' sounds).
     struct Cpu {
-        std::vector<double> ours, floor, oursRss, floorRss;
+        Paired share, rss;
     };
     auto cpu = [&](const std::string &mode) {
         Cpu c;
         if (!selected(mode.c_str()))
             return c;
-        for (int i = 0; i < cpuRuns; ++i)
+        for (int i = 0; i < cpuRuns; ++i) {
+            c.share.add(NAN, NAN);
+            c.rss.add(NAN, NAN);
             for (int k = 0; k < 2; ++k) {
                 const bool isOurs = (i + k) % 2 == 0;
                 Program p = program(isOurs ? Ours : Fair, mode);
@@ -409,9 +518,10 @@ int main() {
                     failed = true;
                     continue;
                 }
-                (isOurs ? c.ours : c.floor).push_back(100.0 * used / wall);
-                (isOurs ? c.oursRss : c.floorRss).push_back(r.maxRssKb / 1024.0);
+                (isOurs ? c.share.ours : c.share.floor).back() = 100.0 * used / wall;
+                (isOurs ? c.rss.ours : c.rss.floor).back() = r.maxRssKb / 1024.0;
             }
+        }
         return c;
     };
     const Cpu idle = cpu("idle"), pairs = cpu("pairs"), about = cpu("about");
@@ -487,100 +597,151 @@ int main() {
                                          (kv.second - fadeEnd) / 1e6);
             }
 
+    const std::string loadAfter = loadAverage();
     const double frameUs = 1e6 / 60;
-    const auto med = [](const std::vector<double> &v) { return median(v); };
+    const auto med = [](const std::vector<double> &v) { return median(Paired::valid(v)); };
     const auto most = [](const std::vector<double> &v) {
-        return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
+        const std::vector<double> x = Paired::valid(v);
+        return x.empty() ? NAN : *std::max_element(x.begin(), x.end());
     };
     const auto num = [](double v, int decimals) {
         return std::isnan(v) ? std::string("-") : fixed(v, decimals);
     };
     const auto met = [](double v, bool ok) { return std::isnan(v) ? std::string("-") : yesNo(ok); };
+    const std::string notMeasured = "not measured";
+    // A timed figure against the fair floor: the medians, the ratio with its spread over the paired
+    // rounds, and the goal as a bound on the ratio; none of it where the floor's rounds disagree.
+    const auto timedRow = [&](const std::string &figure, const Paired &p, int decimals,
+                              const std::string &goal, double bound, std::string plain = "",
+                              std::string splash = "", std::string peer = "") {
+        const double o = med(p.ours), f = med(p.floor);
+        Row r{figure,
+              num(o, decimals),
+              num(f, decimals),
+              ratioText(o, f),
+              spreadText(p.ratios()),
+              goal,
+              "",
+              plain,
+              splash,
+              peer};
+        if (!p.ours.empty() && !p.steady()) {
+            r.ratio = "-";
+            r.spread = "-";
+            r.met = notMeasured;
+        } else if (bound > 0) {
+            r.met = met(o, o <= bound * f);
+        }
+        return r;
+    };
+    const auto countRow = [&](const std::string &figure, const Paired &p, const std::string &goal, bool ok,
+                              std::string plain = "", std::string splash = "", std::string peer = "") {
+        const double o = med(p.ours), f = med(p.floor);
+        const std::string verdict = goal.empty() ? "" : met(o, ok);
+        return Row{figure, num(o, 1), num(f, 1), ratioText(o, f), spreadText(p.ratios()),
+                   goal,   verdict,   plain,     splash,          peer};
+    };
     const double insU = instructions[Ours], insF = instructions[Fair];
-    const double splashU = med(splashMs[Ours]), splashF = med(splashMs[Fair]),
-                 plainPaint = med(paintMs[Plain]);
-    const double paintU = med(paintMs[Ours]), paintF = med(paintMs[Fair]);
-    const double cpuU = med(cpuStartMs[Ours]), cpuF = med(cpuStartMs[Fair]);
-    const double iU = med(idle.ours), iF = med(idle.floor), pU = med(pairs.ours);
-    const double mU = med(idle.oursRss), mF = med(idle.floorRss), mpU = med(pairs.oursRss);
-    const double aU = med(about.ours), aF = med(about.floor);
+    const double afterU = med(afterPicture.ours);
+    const Paired splashVsPlain{splashMs[Ours], paintMs[Plain]};
+    const Paired paint{paintMs[Ours], paintMs[Fair]}, cpuStart{cpuStartMs[Ours], cpuStartMs[Fair]};
+    const Paired rssStart{startRss[Ours], startRss[Fair]};
+    // The five pairs' runs against the floor's idle runs, round by round.
+    const Paired pairsCpu{pairs.share.ours, idle.share.floor}, pairsRss{pairs.rss.ours, idle.rss.floor};
     const double exitDuring = med(exitMs[1]), exitAfter = med(exitMs[0]);
     const int packages = envInt("BENCH_SOUND_PACKAGES", -1);
     const std::string secs = fixed(cpuMs / 1000.0, 0) + " s";
     const std::string noPeer = havePeer ? "" : "n/a";
+    const auto peerNum = [&](double v, int decimals) { return havePeer ? num(v, decimals) : noPeer; };
+    Row splashRow =
+        timedRow("exec to splash on screen (ms)", splashVsPlain, 1, "<= 1.1 x plain", 1.1, "", "");
+    splashRow.floor = num(med(splashMs[Fair]), 1);
+    splashRow.plain = num(med(paintMs[Plain]), 1);
+    splashRow.splash = num(med(splashMs[Splash]), 1);
     std::vector<Row> rows = {
-        {"instructions to main window painted (M)", num(insU, 1), num(insF, 1), ratioText(insU, insF),
-         "<= 120 M", met(insU, insU <= 120), num(instructions[Plain], 1), num(instructions[Splash], 1),
-         havePeer ? num(peerInstructions, 1) : noPeer},
-        {"exec to splash on screen (ms)", num(splashU, 1), num(splashF, 1), ratioText(splashU, splashF),
-         "<= 1.1 x plain", met(splashU, splashU <= 1.1 * plainPaint), num(plainPaint, 1),
-         num(med(splashMs[Splash]), 1), ""},
-        {"exec to main window painted (ms)", num(paintU, 1), num(paintF, 1), ratioText(paintU, paintF), "",
-         "", num(plainPaint, 1), num(med(paintMs[Splash]), 1), havePeer ? num(med(peerMapMs), 1) : noPeer},
-        {"  CPU time to that paint (ms)", num(cpuU, 1), num(cpuF, 1), ratioText(cpuU, cpuF), "<= 1.15 x",
-         met(cpuU, cpuU <= 1.15 * cpuF), num(med(cpuStartMs[Plain]), 1), num(med(cpuStartMs[Splash]), 1),
-         havePeer ? num(med(peerCpuMs), 1) : noPeer},
-        {"peak memory at that paint, no sound (MiB)", num(med(startRss[Ours]), 1),
-         num(med(startRss[Fair]), 1), ratioText(med(startRss[Ours]), med(startRss[Fair])), "", "",
-         num(med(startRss[Plain]), 1), num(med(startRss[Splash]), 1), ""},
-        {"peak memory, opening sound played (MiB)", num(mU, 1), num(mF, 1), ratioText(mU, mF), "<= 1.15 x",
-         met(mU, mU <= 1.15 * mF), "", "", havePeer ? num(med(peerRss), 1) : noPeer},
-        {"peak memory, five pairs played (MiB)", num(mpU, 1), num(mF, 1), ratioText(mpU, mF), "<= 1.15 x",
-         met(mpU, mpU <= 1.15 * mF), "", "", ""},
-        {"idle CPU after opening sound (% core)", num(iU, 3), num(iF, 3), ratioText(iU, iF), "<= 1.1 x",
-         met(iU, iU <= 1.1 * iF), "", "", havePeer ? num(med(peerIdle), 3) : noPeer},
-        {"idle CPU after five pairs (% core)", num(pU, 3), num(iF, 3), ratioText(pU, iF), "<= 1.1 x",
-         met(pU, pU <= 1.1 * iF), "", "", ""},
-        {"about starfield CPU (% core)", num(aU, 3), num(aF, 3), ratioText(aU, aF), "<= 5 %",
-         met(aU, aU <= 5.0), "", "", ""},
+        countRow("instructions to main window painted (M)", insPaired, "<= 1.00 x, < 95 M",
+                 insU <= insF && insU < 95, num(instructions[Plain], 1), num(instructions[Splash], 1),
+                 peerNum(peerInstructions, 1)),
+        countRow("  the same with the picture's time (M)", withPicture, "", true),
+        countRow("  of that, after the picture's end (M)", afterPicture, "<= 5 M", afterU <= 5),
+        timedRow("picture's end to main window painted (ms)", pictureWall, 1, "<= 1.2 x", 1.2),
+        timedRow("  CPU time of that (ms)", pictureCpu, 1, "", 0),
+        // Everything the game prepares during the picture is in memory at its first paint.
+        timedRow("  peak memory at that paint (MiB)", pictureRss, 1, "<= 1.1 x", 1.1),
+        splashRow,
+        timedRow("exec to main window painted (ms)", paint, 1, "", 0, num(med(paintMs[Plain]), 1),
+                 num(med(paintMs[Splash]), 1), peerNum(med(peerMapMs), 1)),
+        timedRow("  CPU time to that paint (ms)", cpuStart, 1, "<= 1.1 x", 1.1,
+                 num(med(cpuStartMs[Plain]), 1), num(med(cpuStartMs[Splash]), 1), peerNum(med(peerCpuMs), 1)),
+        timedRow("peak memory at that paint, no sound (MiB)", rssStart, 1, "", 0,
+                 num(med(startRss[Plain]), 1), num(med(startRss[Splash]), 1), ""),
+        timedRow("peak memory, opening sound played (MiB)", idle.rss, 1, "<= 1.1 x", 1.1, "", "",
+                 peerNum(med(peerRss), 1)),
+        timedRow("peak memory, five pairs played (MiB)", pairsRss, 1, "<= 1.1 x", 1.1),
+        timedRow("idle CPU after opening sound (% core)", idle.share, 3, "<= 1.1 x", 1.1, "", "",
+                 peerNum(med(peerIdle), 3)),
+        timedRow("idle CPU after five pairs (% core)", pairsCpu, 3, "<= 1.0 x", 1.0),
+        timedRow("about starfield CPU (% core)", about.share, 3, "<= 5 %", 0),
         {"board repaint on screen (us)", num(repaintUs, 1), num(repaintFloorUs, 1),
-         ratioText(repaintUs, repaintFloorUs), "<= 1000 us", met(repaintUs, repaintUs <= 0.06 * frameUs), "",
-         "", ""},
+         ratioText(repaintUs, repaintFloorUs), "", "<= 1000 us", met(repaintUs, repaintUs <= 0.06 * frameUs),
+         "", "", ""},
         {"  pictures loaded afresh (us)", num(repaintColdUs, 1), num(repaintFloorUs, 1),
-         ratioText(repaintColdUs, repaintFloorUs), "", "", "", "", ""},
-        {"fade-out, wall (ms)", num(med(fadeMs), 1), "", "", "", "", "", "", ""},
-        {"fade-out, CPU (ms)", num(med(fadeCpuMs), 1), "", "", "", "", "", "", ""},
-        {"fade's end to exit, during a sound (ms)", num(exitDuring, 1), "", "", "<= 200 ms",
-         met(exitDuring, exitDuring <= 200), "", "", ""},
-        {"  the slowest of those runs (ms)", num(most(exitMs[1]), 1), "", "", "<= 200 ms",
-         met(most(exitMs[1]), most(exitMs[1]) <= 200), "", "", ""},
-        {"  of that, settings written, loop ended (ms)", num(med(quitMs[1]), 1), "", "", "", "", "", "", ""},
-        {"fade's end to exit, sounds ended (ms)", num(exitAfter, 1), "", "", "<= 200 ms",
-         met(exitAfter, exitAfter <= 200), "", "", ""},
-        {"  the slowest of those runs (ms)", num(most(exitMs[0]), 1), "", "", "<= 200 ms",
-         met(most(exitMs[0]), most(exitMs[0]) <= 200), "", "", ""},
-        {"Alt+F4 to exit, during a sound (ms)", num(med(closeMs[1]), 1), "", "", "", "", "", "", ""},
-        {"packages the sound path adds", packages < 0 ? "-" : std::to_string(packages), "", "", "<= 15",
+         ratioText(repaintColdUs, repaintFloorUs), "", "", "", "", "", ""},
+        {"fade-out, wall (ms)", num(med(fadeMs), 1), "", "", "", "", "", "", "", ""},
+        {"fade-out, CPU (ms)", num(med(fadeCpuMs), 1), "", "", "", "", "", "", "", ""},
+        {"fade's end to exit, during a sound (ms)", num(exitDuring, 1), "", "", "", "<= 50 ms",
+         met(exitDuring, exitDuring <= 50), "", "", ""},
+        {"  the slowest of those runs (ms)", num(most(exitMs[1]), 1), "", "", "", "<= 50 ms",
+         met(most(exitMs[1]), most(exitMs[1]) <= 50), "", "", ""},
+        {"  of that, settings written, loop ended (ms)", num(med(quitMs[1]), 1), "", "", "", "", "", "", "",
+         ""},
+        {"fade's end to exit, sounds ended (ms)", num(exitAfter, 1), "", "", "", "<= 50 ms",
+         met(exitAfter, exitAfter <= 50), "", "", ""},
+        {"  the slowest of those runs (ms)", num(most(exitMs[0]), 1), "", "", "", "<= 50 ms",
+         met(most(exitMs[0]), most(exitMs[0]) <= 50), "", "", ""},
+        {"Alt+F4 to exit, during a sound (ms)", num(med(closeMs[1]), 1), "", "", "", "", "", "", "", ""},
+        {"packages the sound path adds", packages < 0 ? "-" : std::to_string(packages), "", "", "", "<= 15",
          packages < 0 ? "" : yesNo(packages <= 15), "", "", ""},
     };
+    // The about window's goal is a share of a core, not a ratio.
+    for (Row &r : rows)
+        if (r.figure.rfind("about", 0) == 0 && r.met != notMeasured)
+            r.met = met(med(about.share.ours), med(about.share.ours) <= 5.0);
 
     std::printf(
-        "Zapomnik benchmarks: medians of %d start-up runs, %d runs of each CPU figure (%s each), %d exit "
-        "runs of each kind, %d repaints\n",
-        startRuns, cpuRuns, secs.c_str(), exitRuns, envInt("ZAPOMNIK_BENCH_ITERATIONS", 3000));
-    std::printf("Machine: %ld processors, %s, Qt %s\n\n", sysconf(_SC_NPROCESSORS_ONLN),
-                firstLine("/proc/cpuinfo", "model name").c_str(), qVersion());
-    std::printf("| %-41s | %-8s | %-10s | %-7s | %-14s | %-4s | %-8s | %-8s | %-8s |\n", "figure", "ours",
-                "fair floor", "ratio", "goal", "met?", "plain", "splash", "lmemory");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(43, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(9, '-').c_str(), std::string(16, '-').c_str(),
-                std::string(6, '-').c_str(), std::string(10, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str());
+        "Zapomnik benchmarks: medians of %d start-up rounds (the picture's end: %d rounds with a %d ms "
+        "picture), %d callgrind runs each without the picture's time and one with %d ms, %d runs of "
+        "each CPU figure (%s each), %d exit runs of each kind, %d repaints\n",
+        startRuns, startRuns, pictureMs, insRuns, fullSplashMs, cpuRuns, secs.c_str(), exitRuns,
+        envInt("ZAPOMNIK_BENCH_ITERATIONS", 3000));
+    std::printf(
+        "Machine: %ld processors, %s, Qt %s; load average (1, 5, 15 min) %s before the timed runs, %s "
+        "after\n",
+        sysconf(_SC_NPROCESSORS_ONLN), firstLine("/proc/cpuinfo", "model name").c_str(), qVersion(),
+        loadBefore.c_str(), loadAfter.c_str());
+    std::printf(
+        "Spread: the smallest, median and largest ratio of the paired rounds. \"not measured\": the "
+        "fair floor's own rounds differ by more than twice, so the machine is too loaded to tell.\n\n");
+    std::printf("| %-42s | %-8s | %-10s | %-7s | %-14s | %-17s | %-12s | %-8s | %-8s | %-8s |\n", "figure",
+                "ours", "fair floor", "ratio", "spread", "goal", "met?", "plain", "splash", "lmemory");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(44, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(12, '-').c_str(), std::string(9, '-').c_str(),
+                std::string(16, '-').c_str(), std::string(19, '-').c_str(), std::string(14, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(10, '-').c_str(), std::string(10, '-').c_str());
     for (const Row &r : rows)
-        std::printf("| %-41s | %8s | %10s | %7s | %-14s | %-4s | %8s | %8s | %8s |\n", r.figure.c_str(),
-                    r.ours.c_str(), r.floor.c_str(), r.ratio.c_str(), r.goal.c_str(), r.met.c_str(),
-                    r.plain.c_str(), r.splash.c_str(), r.peer.c_str());
+        std::printf("| %-42s | %8s | %10s | %7s | %-14s | %-17s | %-12s | %8s | %8s | %8s |\n",
+                    r.figure.c_str(), r.ours.c_str(), r.floor.c_str(), r.ratio.c_str(), r.spread.c_str(),
+                    r.goal.c_str(), r.met.c_str(), r.plain.c_str(), r.splash.c_str(), r.peer.c_str());
     std::printf(
         "\nFair floor: the start-up picture in a splash window, then a main window of 551 x 339 with a menu\n"
         "bar, four bold 11 px labels, the title animated every 200 ms, a clock label every second and one\n"
         "sound through libpulse at its activation (the ratios and goals are against it). Plain: the same\n"
         "window empty, no splash, no timers, no sound (its first paint is the plain Qt window of the splash\n"
         "goal); splash: the plain window after the splash window. lmemory: the distribution's GTK memory\n"
-        "game, timed to its window's mapping (instructions: to 3 s after it, its first paint done). Repaint "
-        "floor: 50 "
-        "decoded\n"
-        "54 x 54 pictures; about floor: a blank widget of the starfield's size repainted 30 times a "
-        "second.\n");
+        "game, timed to its window's mapping (instructions: to 3 s after it, its first paint done). Repaint\n"
+        "floor: 50 decoded 54 x 54 pictures; about floor: a blank widget of the starfield's size repainted\n"
+        "30 times a second. Instruction counts do not move with the machine's load; times do: read them\n"
+        "as ratios of one run, beside the load average.\n");
     if (!havePeer)
         std::printf("lmemory is not installed (apt-get install lmemory): its column is empty.\n");
     std::string rm = std::string("rm -rf '") + scratch + "'";

@@ -210,7 +210,14 @@ int main(int argc, char **argv) {
     field->setGeometry(0, -10, 349, 317);
     QObject::connect(about, &QAction::triggered, &dialog, &QDialog::exec);
 
-    splash.reset();
-    window->show();
+    // As long as the driver asks (ZAPOMNIK_BENCH_SPLASH_MS), a timer's wait with the splash on the screen.
+    const auto showWindow = [&] {
+        splash.reset();
+        window->show();
+    };
+    if (const int splashMs = bench::envMs("ZAPOMNIK_BENCH_SPLASH_MS", 0); splash && splashMs > 0)
+        QTimer::singleShot(splashMs, window.get(), showWindow);
+    else
+        showWindow();
     return app.exec();
 }

@@ -75,5 +75,6 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     ui::initResources();
     bench::installProbe(app, bench::Hooks{findPairs, watchFade});
-    return ui::runProgram(app, ZAPOMNIK_SPLASH_MS);
+    // The driver lengthens the picture's time to measure what follows its end.
+    return ui::runProgram(app, bench::envMs("ZAPOMNIK_BENCH_SPLASH_MS", ZAPOMNIK_SPLASH_MS));
 }

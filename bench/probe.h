@@ -21,6 +21,9 @@
 //                      window manager asks the window to close as a player does; report that moment and
 //                      the end of the fade-out, then let the program end on its own: the driver notes
 //                      when the process has gone.
+// The end of the splash window (its hiding) is reported too; under callgrind the count so far is dumped
+// there, so that the instructions from the picture's end to the painted main window are a part of their
+// own.
 // Every report is one line "zapomnik-bench <key> <integer>" on stderr, read by the driver.
 
 #include <QAction>
@@ -40,6 +43,11 @@
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace bench {
 
@@ -100,16 +108,24 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             QWidget *top = static_cast<QWidget *>(watched)->window();
             if (!splashSeen_ && top->windowType() == Qt::SplashScreen) {
-                // The splash is painted and flushed at once (an explicit repaint), before any event loop.
+                // The splash's first paint is flushed at once.
                 splashSeen_ = true;
                 report("splash-ns", monotonicNs());
-            } else if (!seen_ && qobject_cast<QMainWindow *>(top)) {
+            } else if (!seen_ && top->isVisible() && qobject_cast<QMainWindow *>(top)) {
+                // A hidden window drawn off the screen ahead of its showing is not its first paint.
                 seen_ = true;
                 window_ = top;
                 // Queued: it runs once the whole backing store has been painted and flushed.
                 QMetaObject::invokeMethod(
                     this, [this] { painted(); }, Qt::QueuedConnection);
             }
+        }
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && !splashEnded_ &&
+            static_cast<QWidget *>(watched)->windowType() == Qt::SplashScreen) {
+            splashEnded_ = true;
+            report("splash-end-ns", monotonicNs());
+            report("splash-end-cpu-ns", processCpuNs());
+            CALLGRIND_DUMP_STATS_AT("splash-end");
         }
         if (event->type() == QEvent::WindowActivate && watched == window_ && !activated_) {
             activated_ = true;
@@ -257,7 +273,7 @@ private:
     Hooks hooks_;
     QByteArray mode_;
     int settle_ = 0, measure_ = 0;
-    bool seen_ = false, splashSeen_ = false, activated_ = false, soundSeen_ = false;
+    bool seen_ = false, splashSeen_ = false, splashEnded_ = false, activated_ = false, soundSeen_ = false;
     std::function<void()> onActivated_;
     QPointer<QWidget> window_;
 };

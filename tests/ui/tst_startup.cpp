@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -144,6 +145,8 @@ private slots:
         qint32 secondsAtShow = -1;
         QString captionAtShow = QStringLiteral("unseen");
         bool mainShown = false;
+        qint64 waitedMs = -1;
+        QStringList built;
         QTimer ticker;
         ticker.setInterval(50);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -160,8 +163,12 @@ private slots:
             if (e->type() != QEvent::Show || !main || mainShown)
                 return;
             mainShown = true;
-            QVERIFY(sinceWindows.isValid());
-            QCOMPARE_GE(sinceWindows.elapsed(), SplashMs - 50); // the poll finds the window late
+            waitedMs = sinceWindows.isValid() ? sinceWindows.elapsed() : -1;
+            // Every window is made whole while the picture shows, none left to its first showing.
+            for (QDialog *w : main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+                if (!w->findChild<QObject *>(QStringLiteral("zapomnik-pending-contents"),
+                                             Qt::FindDirectChildrenOnly))
+                    built << w->objectName();
             secondsAtShow = main->game().Seconds;
             captionAtShow = main->windowTitle();
             QTimer::singleShot(0, main, [main] { main->close(); });
@@ -173,6 +180,10 @@ private slots:
 
         QCOMPARE(result, 0);
         QVERIFY(mainShown);
+        QCOMPARE_GE(waitedMs, SplashMs - 50); // the poll finds the last window a little late
+        built.sort();
+        QCOMPARE(built, QStringList({"BPForm", "BPInsForm", "Form1", "MultiEndForm", "NamesForm", "QHelpForm",
+                                     "StatForm", "WWInsForm"}));
         QCOMPARE_GT(ticksDuringSplash, 5);
         QCOMPARE(secondsAtShow, 0);
         QVERIFY2(captionAtShow.isEmpty(), qPrintable(captionAtShow)); // not a step taken yet

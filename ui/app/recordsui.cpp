@@ -16,7 +16,7 @@ namespace ui {
 RecordsUi::RecordsUi(records::Settings &settings, SoundSink &sound, QWidget &parent, Contents contents)
     : settings_(settings), parent_(parent) {
     statForm_ = new TStatForm(settings, &parent, contents);
-    bpForm_ = new TBPForm(settings, &parent);
+    bpForm_ = new TBPForm(settings, &parent, contents);
     bpInsForm_ = new TBPInsForm(settings, bpForm_, sound, &parent, contents);
     wwInsForm_ = new TWWInsForm(settings, bpForm_, sound, &parent, contents);
 }

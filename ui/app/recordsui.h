@@ -23,8 +23,8 @@ class TWWInsForm;
 class RecordsUi {
 public:
     // `sound` is what the entry windows' cheer goes to, the sound option included. With
-    // Contents::AtFirstShowing the statistics and the two entry windows are made empty, and their owner
-    // builds each before it first shows.
+    // Contents::AtFirstShowing the statistics, best players and the two entry windows are made empty, and
+    // their owner builds each before it first shows.
     RecordsUi(records::Settings &settings, SoundSink &sound, QWidget &parent,
               Contents contents = Contents::Now);
 

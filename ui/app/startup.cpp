@@ -25,10 +25,61 @@
 #include "ui/windows/wwinsform.h"
 
 #include <QApplication>
+#include <QBasicTimer>
+#include <QImage>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTimer>
 
 namespace ui {
+
+namespace {
+
+// While the start-up picture shows, every window is made whole, and the main window is drawn once off
+// the screen: its polish and layout, its background's bands, its fonts' glyphs and the board's pictures
+// are then ready, and its first showing only draws from what is cached. The other windows are not drawn
+// ahead: their drawing would keep a few megabytes more for windows most games never open. One window a
+// turn of the message loop, so that the picture's window still answers the window system in between;
+// what the picture's time leaves undone is done when first needed, as it would be without this.
+class AheadOfShowing : public QObject {
+public:
+    AheadOfShowing(QObject *parent, const PointerTargets &windows) : QObject(parent) {
+        for (QWidget *w :
+             {windows.mainForm, windows.qHelpForm, windows.statForm, windows.bpForm, windows.bpInsForm,
+              windows.wwInsForm, windows.namesForm, windows.multiEndForm, windows.form1})
+            if (w)
+                windows_.emplace_back(w);
+        timer_.start(0, this);
+    }
+    void stop() { timer_.stop(); }
+
+protected:
+    void timerEvent(QTimerEvent *) override {
+        if (next_ == 0 && !windows_.empty() && windows_.front())
+            DrawGrid::loadPictures(windows_.front()->devicePixelRatioF());
+        if (next_ >= windows_.size()) {
+            timer_.stop();
+            return;
+        }
+        const bool mainWindow = next_ == 0; // the first of the list
+        if (QWidget *w = windows_[next_++]) {
+            buildContentsNow(w);
+            if (!mainWindow)
+                return;
+            const qreal ratio = w->devicePixelRatioF();
+            QImage scratch(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            scratch.setDevicePixelRatio(ratio);
+            w->render(&scratch);
+        }
+    }
+
+private:
+    std::vector<QPointer<QWidget>> windows_;
+    size_t next_ = 0;
+    QBasicTimer timer_;
+};
+
+} // namespace
 
 Program::Program(SoundSink *output)
     : soundEvents_(output ? *output : ownSound_, settings_), game_(*this, random_) {
@@ -37,10 +88,10 @@ Program::Program(SoundSink *output)
     main_ = std::make_unique<TMainForm>(*this);
     MainForm = main_.get();
     MainForm->FormCreate();
-    // The help, statistics, record entry, names and about windows are made now, empty, and fill in their
-    // controls just before they first show: most games never open them, and their texts cost a good part of
-    // the start-up. The entry windows' creation handlers run as their controls are made, so each shows its
-    // starting texts at its first showing, as when it ran at start-up.
+    // The other windows are made now, empty, and fill in their controls while the start-up picture shows or,
+    // if its time is too short for that, just before they first show: their texts cost a good part of the
+    // start-up, and most games never open them. The entry windows' creation handlers run as their controls
+    // are made, so each shows its starting texts at its first showing, as when it ran at start-up.
     const auto buildLater = [this](auto *window) {
         buildAtFirstShowing(window, [this, window] {
             window->buildContents();
@@ -53,11 +104,13 @@ Program::Program(SoundSink *output)
     records_ = std::make_unique<RecordsUi>(settings_, soundEvents_, *MainForm, Contents::AtFirstShowing);
     Records = records_.get();
     buildLater(Records->statForm());
+    buildLater(Records->bpForm());
     buildLater(Records->bpInsForm());
     buildLater(Records->wwInsForm());
     NamesForm = new TNamesForm(MainForm, Contents::AtFirstShowing);
     buildLater(NamesForm);
-    MultiEndForm = new TMultiEndForm(MainForm);
+    MultiEndForm = new TMultiEndForm(MainForm, Contents::AtFirstShowing);
+    buildLater(MultiEndForm);
     Form1 = new TForm1(MainForm, Contents::AtFirstShowing);
     buildLater(Form1);
 }
@@ -183,7 +236,9 @@ int runProgram(QApplication &app, int splashMs) {
         program = std::make_unique<Program>();
         // The picture stays for its time from here, the windows made; the game waits for the board.
         program->MainForm->holdTimersUntilShown();
-        QTimer::singleShot(qMax(splashMs, 0), program->MainForm, [&] {
+        auto *ahead = new AheadOfShowing(program->MainForm, program->pointerTargets());
+        QTimer::singleShot(qMax(splashMs, 0), program->MainForm, [&, ahead] {
+            ahead->stop();
             splash.reset();
             watcher = std::make_unique<TerminationWatcher>(program->MainForm);
             // The main window comes once the load's reports, if any, have been read. Placed before it is

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace ui {
 
@@ -79,6 +80,32 @@ QString DrawGrid::cardPicturePath(const QString &name, qreal devicePixelRatio) {
     return cardResourcePath(name);
 }
 
+namespace {
+
+// A card picture through the pixmap cache, decoded only when the cache does not hold it. Kept under its
+// resource path: the cache's own key for a file (QPixmap::load) asks the file for its size and time of
+// change each time, which for the 50 cells of a paint costs more than drawing them.
+bool cachedPicture(const QString &path, QPixmap &picture) {
+    if (QPixmapCache::find(path, &picture))
+        return true;
+    picture = QPixmap::fromImage(QImage(path));
+    if (picture.isNull())
+        return false;
+    QPixmapCache::insert(path, picture);
+    return true;
+}
+
+} // namespace
+
+void DrawGrid::loadPictures(qreal devicePixelRatio) {
+    QStringList names = {CardBack, QStringLiteral("EMPTY")};
+    for (int face = 1; face <= game::Game::FaceCount; ++face)
+        names << QStringLiteral("BMP") + QString::number(face);
+    QPixmap picture;
+    for (const QString &name : names)
+        cachedPicture(cardPicturePath(name, devicePixelRatio), picture);
+}
+
 QString DrawGrid::faceName(int face) {
     if (face < 1 || face > game::Game::FaceCount)
         return {};
@@ -110,8 +137,8 @@ QString DrawGrid::cellDescription(int col, int row) const {
 
 void DrawGrid::DrawGrid1DrawCell(QPainter &painter, int col, int row) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // QPixmap::load goes through the pixmap cache, so a repeated picture is not decoded again.
-    if (!CardBitmap.load(cardPicturePath(cellPictureName(col, row), ratio)))
+    // Through the pixmap cache, so a repeated picture is not decoded again.
+    if (!cachedPicture(cardPicturePath(cellPictureName(col, row), ratio), CardBitmap))
         return; // a missing picture leaves the cell undrawn
     // The double-size picture fills the same 54 logical pixels at full device resolution.
     if (wantsDoublePictures(ratio))

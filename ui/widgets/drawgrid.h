@@ -48,6 +48,9 @@ public:
 
     // Whether a device of this pixel ratio gets the double-size card pictures.
     static bool wantsDoublePictures(qreal devicePixelRatio) { return devicePixelRatio >= 1.5; }
+    // Decodes every card picture for that pixel ratio into the pixmap cache, where the cells' drawing
+    // finds them, ahead of their first drawing.
+    static void loadPictures(qreal devicePixelRatio);
     // Resource path of the named card picture ("BMP10", "DECK1", "EMPTY") for that pixel ratio.
     static QString cardPicturePath(const QString &name, qreal devicePixelRatio);
 

@@ -1,18 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/gradient.h"
 
+#include "ui/widgets/roundedbands.h"
+
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QResource>
 
 namespace ui {
 
 namespace {
-constexpr int Steps = 100;
+constexpr int Steps = roundedbands::Steps;
 
-QColor mix(const QColor &a, const QColor &b, int step) {
-    auto lerp = [step](int x, int y) { return x + (y - x) * step / (Steps - 1); };
-    return QColor(lerp(a.red(), b.red()), lerp(a.green(), b.green()), lerp(a.blue(), b.blue()));
+// The bands of the main window's background, made by tools/bandgen from their drawing.
+const QByteArray &mainBands() {
+    // Stored uncompressed, so that it is read where it lies in the program.
+    static const QByteArray table = [] {
+        const QResource resource(QStringLiteral(":/mainbands"));
+        if (resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+        return resource.uncompressedData();
+    }();
+    return table;
 }
 } // namespace
 
@@ -29,29 +38,17 @@ void Gradient::paintBands() {
     // In the window's own pixel format, so that painting it is a plain copy: a conversion on the way would
     // be split over worker threads by the painter.
     cache_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    if (style_ == Style::RoundedRects && roundedbands::decode(mainBands(), cache_, start_, end_))
+        return;
     QPainter p(&cache_);
-    p.setPen(Qt::NoPen);
-    const int w = width(), h = height();
-    if (style_ == Style::Horizontal) {
-        for (int i = 0; i < Steps; ++i) {
-            const int x0 = w * i / Steps, x1 = w * (i + 1) / Steps;
-            p.fillRect(x0, 0, x1 - x0, h, mix(start_, end_, i));
-        }
+    if (style_ == Style::RoundedRects) {
+        roundedbands::paint(p, size(), start_, end_);
         return;
     }
-    // Without antialiasing: neighbouring bands differ by about 1 % of a colour, so smoothing their edges
-    // would change no pixel by more than two levels, and it costs two thirds of the drawing.
-    p.fillRect(rect(), start_);
-    // Each band is a rounded rectangle inset a little further, so the colour deepens toward the centre.
-    const qreal maxInset = qMin(w, h) / 2.0;
+    const int w = width(), h = height();
     for (int i = 0; i < Steps; ++i) {
-        const qreal inset = maxInset * i / Steps;
-        const QRectF r = QRectF(0, 0, w, h).adjusted(inset, inset, -inset, -inset);
-        if (r.width() <= 0 || r.height() <= 0)
-            break;
-        const qreal radius = qMin(r.width(), r.height()) / 4.0;
-        p.setBrush(mix(start_, end_, i));
-        p.drawRoundedRect(r, radius, radius);
+        const int x0 = w * i / Steps, x1 = w * (i + 1) / Steps;
+        p.fillRect(x0, 0, x1 - x0, h, roundedbands::colour(start_, end_, i));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "ui/widgets/windowframe.h"
 
+#include "records/cp1251.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -11,22 +13,52 @@
 #include <QPalette>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
 namespace ui {
 
+namespace {
+
+// Every text the program shows is one that Windows-1251 can write: its own texts, and what the settings
+// file and the entry fields hold. Where the chosen face has every one of those characters, no other face
+// is ever needed, and the font is kept from looking up faces to fall back on: on a desktop with many
+// fonts that costs more than all the rest of the main window's first paint.
+bool hasEveryCp1251Character(QFont font) {
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont face = QRawFont::fromFont(font);
+    if (!face.isValid())
+        return false;
+    QByteArray bytes;
+    for (int b = 0x20; b < 0x100; ++b)
+        bytes.append(char(b));
+    const QString characters = records::decodeCp1251(bytes);
+    return std::all_of(characters.begin(), characters.end(),
+                       [&](QChar c) { return !c.isPrint() || c.isSpace() || face.supportsCharacter(c); });
+}
+
+} // namespace
+
 QFont baseFont(bool bold) {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    // Windows has MS Sans Serif as a bitmap face only, in a few sizes; where it is not taken, its
-    // TrueType successor with the same metrics, on every Windows, comes before the Linux faces.
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
-    f.setPixelSize(11);
-    f.setBold(bold);
+    const auto face = [](bool bold) {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setStyleHint(QFont::SansSerif);
+        // Windows has MS Sans Serif as a bitmap face only, in a few sizes; where it is not taken, its
+        // TrueType successor with the same metrics, on every Windows, comes before the Linux faces.
+        f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                       QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
+        f.setPixelSize(11);
+        f.setBold(bold);
+        return f;
+    };
+    static const bool oneFace[2] = {hasEveryCp1251Character(face(false)),
+                                    hasEveryCp1251Character(face(true))};
+    QFont f = face(bold);
+    if (oneFace[bold ? 1 : 0])
+        f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 

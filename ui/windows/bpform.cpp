@@ -107,10 +107,16 @@ void installRowsFactory() {
 
 } // namespace
 
-TBPForm::TBPForm(records::Settings &settings, QWidget *parent) : QDialog(parent), settings_(settings) {
+TBPForm::TBPForm(records::Settings &settings, QWidget *parent, Contents contents)
+    : QDialog(parent), settings_(settings) {
     installRowsFactory();
     setObjectName(QStringLiteral("BPForm"));
     setupFixedDialog(this, QStringLiteral("Лучшие игроки"), QSize(341, 259));
+    if (contents == Contents::Now)
+        buildContents();
+}
+
+void TBPForm::buildContents() {
     gradientBackground(this);
 
     panel_ = new QFrame(this);
@@ -188,6 +194,7 @@ void TBPForm::setPlaceColour(int index, const QColor &colour) {
 }
 
 void TBPForm::markPlace(int place) {
+    buildContentsNow(this);
     marked_ = place;
     const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
     for (int i = 0; i < 5; ++i)
@@ -197,6 +204,7 @@ void TBPForm::markPlace(int place) {
 }
 
 QColor TBPForm::placeColour(int place) const {
+    buildContentsNow(const_cast<TBPForm *>(this));
     return places_[place - 1]->palette().color(QPalette::WindowText);
 }
 
@@ -207,6 +215,7 @@ void TBPForm::showEvent(QShowEvent *event) {
 }
 
 void TBPForm::FormActivate() {
+    buildContentsNow(this);
     wowUpper_->setText(QStringLiteral("Мудрые слова ") + settings_.topNames[0] + QStringLiteral(":"));
     wowLower_->setText(settings_.wiseWords);
     // Readers read a window's loose texts of three words or more as it opens, each text once: both lines

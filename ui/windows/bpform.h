@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/settings.h"
+#include "ui/widgets/deferredcontents.h"
 
 #include <QDialog>
 #include <array>
@@ -16,7 +17,11 @@ namespace ui {
 class TBPForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TBPForm(records::Settings &settings, QWidget *parent = nullptr);
+    explicit TBPForm(records::Settings &settings, QWidget *parent = nullptr,
+                     Contents contents = Contents::Now);
+    // The controls; the constructor makes them unless told to leave them to the window's owner, which then
+    // calls this once. What reads or marks the places builds them first.
+    void buildContents();
 
     // Every place label back to the button-text colour, then place 1..5 red; 0 marks none.
     void markPlace(int place);
@@ -34,8 +39,8 @@ private:
     void setPlaceColour(int index, const QColor &colour);
 
     records::Settings &settings_;
-    QFrame *panel_;
-    QLabel *wowUpper_, *wowLower_;
+    QFrame *panel_ = nullptr;
+    QLabel *wowUpper_ = nullptr, *wowLower_ = nullptr;
     std::array<QLabel *, 5> places_{}, names_{}, shots_{}, times_{}, scores_{};
     int marked_ = 0; // the place in red, 0 for none
     QLabel *newPlace_ = nullptr;

@@ -36,10 +36,14 @@ void addLine(QListWidget *list, const QString &text, const QString &wholeRow) {
 
 } // namespace
 
-TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
+TMultiEndForm::TMultiEndForm(QWidget *parent, Contents contents) : QDialog(parent) {
     setObjectName(QStringLiteral("MultiEndForm"));
     setupFixedDialog(this, QStringLiteral("Конец игры"), QSize(205, 142));
+    if (contents == Contents::Now)
+        buildContents();
+}
 
+void TMultiEndForm::buildContents() {
     gradientBackground(this);
 
     auto *label = new QLabel(QStringLiteral("Игра окончена!   Конечные результаты:"), this);
@@ -65,6 +69,7 @@ TMultiEndForm::TMultiEndForm(QWidget *parent) : QDialog(parent) {
 }
 
 void TMultiEndForm::setResults(const game::Ranking &ranking) {
+    buildContentsNow(this);
     nameList_->clear();
     scoreList_->clear();
     QStringList rows;
@@ -78,6 +83,7 @@ void TMultiEndForm::setResults(const game::Ranking &ranking) {
 }
 
 QString TMultiEndForm::rankingText() const {
+    buildContentsNow(const_cast<TMultiEndForm *>(this));
     return QStringLiteral("Игра окончена! Конечные результаты: ") + ranking_->text();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/types.h"
+#include "ui/widgets/deferredcontents.h"
 
 #include <QDialog>
 
@@ -15,7 +16,10 @@ namespace ui {
 class TMultiEndForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TMultiEndForm(QWidget *parent = nullptr);
+    explicit TMultiEndForm(QWidget *parent = nullptr, Contents contents = Contents::Now);
+    // The controls; the constructor makes them unless told to leave them to the window's owner, which then
+    // calls this once. Setting or reading the results builds them first.
+    void buildContents();
 
     // Replaces the lines of NameList and ScoreList with the ranking's entries, in the ranking's order.
     void setResults(const game::Ranking &ranking);
