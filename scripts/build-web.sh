@@ -13,9 +13,9 @@ src=$PWD
 jobs=${JOBS:-$(($(nproc) < 10 ? $(nproc) : 10))}
 cache=${ZAPOMNIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zapomnik}
 . scripts/deps.sh
+. scripts/progress.sh
+. scripts/qt-cross.sh
 
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
 install_missing "${WEB_BUILD_PACKAGES[@]}"
 
 # Debian's emcc runs "${EMSDK_PYTHON:-python3}" for every call; a python3 shim found first on PATH
@@ -35,16 +35,6 @@ for f in emcc em++ emar emranlib; do ln -sfn "/usr/bin/$f" "$emsdk/upstream/emsc
 ln -sfn /usr/share/emscripten/cmake "$emsdk/upstream/emscripten/cmake"
 ln -sfn /usr/share/emscripten/emranlib.py "$emsdk/upstream/emscripten/emranlib.py"
 export EMSDK=$emsdk
-
-# Debian's qtbase source comes from a deb-src entry beside the system's own deb one.
-ensure_deb_src() {
-    if apt-get source --print-uris qt6-base >/dev/null 2>&1; then return 0; fi
-    echo "Adding a deb-src entry for bookworm main"
-    printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
-        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
-        "${sudo[@]}" tee /etc/apt/sources.list.d/zapomnik-deb-src.sources >/dev/null
-    "${sudo[@]}" apt-get update
-}
 
 # What Qt is built with; any change here makes a new cache entry. The game needs Core, Gui and
 # Widgets, without the widgets and dialogs it never shows nor style sheets; the wasm platform plugin
@@ -71,40 +61,8 @@ emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 options_hash=$(printf '%s\n' "${qt_options[@]}" | sha256sum | cut -c1-12)
 qt_prefix=$cache/qt-$qt_version-wasm-$emscripten_version-$options_hash
 
-build_qt() {
-    ensure_deb_src
-    local work=$cache/qt-wasm-build.$$
-    rm -rf "$work"
-    mkdir -p "$work"
-    # The build tree is over 1 GB: gone whether the build ends well or not.
-    trap 'rm -rf "$work"' EXIT
-    echo "Cross-building Qt $qt_version for WebAssembly into $qt_prefix (once; later builds reuse it)"
-    (cd "$work" && apt-get source --only-source "qt6-base=$qt_version" >apt-source.log 2>&1) ||
-        { cat "$work/apt-source.log"; exit 1; }
-    local qt_src
-    qt_src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-    cmake -S "$qt_src" -B "$work/build" -G Ninja -Wno-dev \
-        -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 80 "$work/configure.log"; exit 1; }
-    cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 80 "$work/build.log"; exit 1; }
-    # Staged first and moved in whole, so that a cut-off install is never taken for a finished one.
-    DESTDIR="$work/stage" cmake --install "$work/build" >"$work/install.log" 2>&1 ||
-        { tail -n 40 "$work/install.log"; exit 1; }
-    rm -rf "$qt_prefix"
-    mv "$work/stage$qt_prefix" "$qt_prefix"
-    rm -rf "$work"
-    trap - EXIT
-}
-
-# One build of Qt at a time: test.sh starts this script early in the background and the web tests may
-# call it again; the second waits for the first and then finds its Qt.
-mkdir -p "$cache"
-exec 9>"$cache/qt-wasm.lock"
-flock 9
-[ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || build_qt
-flock -u 9
+cross_qt wasm WebAssembly "$qt_prefix" -DCMAKE_TOOLCHAIN_FILE="$emscripten_toolchain" \
+    -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten "${qt_options[@]}"
 [ "${ZAPOMNIK_QT_ONLY:-}" = 1 ] && exit 0
 
 # The game, with Qt's own toolchain file chaining Debian's emscripten one. The CMake tree stays in

@@ -15,6 +15,7 @@ jobs=${JOBS:-$(nproc)}
 cache=${ZAPOMNIK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zapomnik}
 . scripts/deps.sh
 . scripts/progress.sh
+. scripts/qt-cross.sh
 
 install_missing "${WINDOWS_BUILD_PACKAGES[@]}"
 
@@ -37,45 +38,8 @@ mingw_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 options_hash=$( (printf '%s\n' "${qt_options[@]}"; cat packaging/windows/mingw-w64.cmake) | sha256sum | cut -c1-12)
 qt_prefix=$cache/qt-$qt_version-mingw-$mingw_version-$options_hash
 
-build_qt() {
-    ensure_deb_src
-    # The build tree is over 2 GB: gone whether the build ends well, fails or is interrupted.
-    work=$cache/qt-build.$$
-    rm -rf "$work"
-    mkdir -p "$work"
-    trap 'rm -rf "$work"' EXIT
-    trap 'exit 130' INT
-    trap 'exit 143' TERM
-    echo "Cross-building Qt $qt_version for Windows into $qt_prefix (once; later builds reuse it), in $work"
-    (cd "$work" && apt-get source --only-source "qt6-base=$qt_version" >apt-source.log 2>&1) ||
-        { cat "$work/apt-source.log"; exit 1; }
-    local qt_src
-    qt_src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
-    cmake -S "$qt_src" -B "$work/build" -G Ninja -Wno-dev \
-        -DCMAKE_TOOLCHAIN_FILE="$src/packaging/windows/mingw-w64.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 80 "$work/configure.log"; exit 1; }
-    cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 || { tail -n 80 "$work/build.log"; exit 1; }
-    # Staged first and moved in whole, so that a cut-off install is never taken for a finished one.
-    DESTDIR="$work/stage" cmake --install "$work/build" >"$work/install.log" 2>&1 ||
-        { tail -n 40 "$work/install.log"; exit 1; }
-    rm -rf "$qt_prefix"
-    mv "$work/stage$qt_prefix" "$qt_prefix"
-    rm -rf "$work"
-    trap - EXIT INT TERM
-}
-
-# One build of this Qt at a time: a second one (another clone's test run, the Windows tests' own call)
-# waits for the first and then finds its Qt.
-mkdir -p "$cache"
-exec 9>"$cache/qt-windows.lock"
-flock 9
-# A work folder left by a build that was killed outright goes now.
-remove_stale_work_folders "$cache"/qt-build.*
-[ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] || build_qt
-flock -u 9
-exec 9>&-
+cross_qt windows Windows "$qt_prefix" -DCMAKE_TOOLCHAIN_FILE="$src/packaging/windows/mingw-w64.cmake" \
+    "${qt_options[@]}"
 [ "${ZAPOMNIK_QT_ONLY:-}" = 1 ] && exit 0
 
 # The game, with Qt's own toolchain file chaining ours.
