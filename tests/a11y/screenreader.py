@@ -539,20 +539,31 @@ def scenario_help(s):
             break
     check(memo, f'Tab does not reach the rules\n  last events:\n{s.heard.tail()}')
     text = memo.queryText()
-    lines = text.getText(0, -1).split('\n')
+    whole = text.getText(0, -1)
     check(text.caretOffset == 0, f'the rules open with the caret at {text.caretOffset}')
-    heard_lines, carets = [], []
+
+    def line_at(offset):
+        start = whole.rfind('\n', 0, offset) + 1
+        end = whole.find('\n', offset)
+        return whole[start:len(whole) if end < 0 else end]
+    # The rows are drawn as laid out, but a reader's lines are whole sentences: no break inside one.
+    for line in whole.split('\n'):
+        check(not line.strip() or line.rstrip()[-1] in '.:!?' or whole.endswith(line),
+              f'the rules give a reader the line {line!r}, a sentence cut short')
+    carets = []
     for key in ('Down', 'Down', 'End', 'Up'):
         mark = s.heard.mark()
         s.key(key)
         moved = s.wait_for(f'the caret to move on {key}', lambda: s.heard.carets_since(mark))
         check(moved[-1][1] == text.caretOffset, f'the caret moved to {moved[-1][1]}, the text says {text.caretOffset}')
         carets.append(text.caretOffset)
-        heard_lines.append(text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip('\n'))
-    check(heard_lines == [lines[1], lines[2], lines[2], lines[1]], f'line by line the rules read {heard_lines}, '
-          f'not {lines[1:3]}')
-    check(carets[2] == len(lines[0]) + len(lines[1]) + len(lines[2]) + 2,
-          f'End leaves the caret at {carets[2]}, not at the end of the third line')
+        heard = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip('\n')
+        check(heard == line_at(text.caretOffset), f'at {text.caretOffset} a reader hears {heard!r}, '
+              f'not the line {line_at(text.caretOffset)!r}')
+    check(0 < carets[0] < carets[1] < carets[2] and carets[3] < carets[2], f'the caret went {carets}')
+    # End leaves the caret at the end of a drawn row: before a break, or a break read as a space.
+    check(carets[2] == len(whole) or whole[carets[2]] in ' \n', f'End leaves the caret at {carets[2]}, '
+          f'before {whole[carets[2]:carets[2] + 10]!r}')
     s.key('Escape')
     s.wait_for('the help window to close', lambda: not s.dialog('Помощь'))
     print(f'ok - the help window\'s {count} texts answer all {asked} requests for pieces; its rules are read '
