@@ -30,7 +30,8 @@ class Heard:
     def __init__(self):
         self.events = []
         for kind in ('object:property-change:accessible-name', 'object:state-changed:showing',
-                     'object:state-changed:focused', 'window:activate', 'object:text-caret-moved'):
+                     'object:state-changed:focused', 'window:activate', 'object:text-caret-moved',
+                     'object:text-selection-changed'):
             pyatspi.Registry.registerEventListener(self._on, kind)
 
     def _on(self, ev):
@@ -63,6 +64,12 @@ class Heard:
     def carets_since(self, mark):
         return [(name, offset) for kind, role, name, offset, _ in self.since(mark)
                 if kind == 'object:text-caret-moved']
+
+    def field_news_since(self, mark):
+        """Carets and selections of entry fields, which readers say as news."""
+        return [(kind.split(':')[1], name) for kind, role, name, _, _ in self.since(mark)
+                if kind in ('object:text-caret-moved', 'object:text-selection-changed') and
+                role in (pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON)]
 
     def tail(self, n=25):
         return '\n'.join(f'    {k} {r.value_nick} {name!r} {d}' for k, r, name, d, _ in self.events[-n:])
@@ -472,8 +479,17 @@ def scenario_between_menus(s):
 def scenario_statistics_and_table(s):
     """F10 opens the menu bar; the statistics numbers and the best players' rows are named."""
     menu_path(s, 'F10', [('Новая', 'Down'), ('Статистика', 'Down')])
+    mark = s.heard.mark()
     s.key('Return')
     stats = s.wait_for('the statistics window', lambda: s.dialog('Статистика'))
+    # Each figure is said once, with its focus: not also as the window fills them in or as Tab moves on.
+    for field in ('Сыграно игр', 'Секунд в игре'):
+        s.wait_for(f'the focus on {field!r}', lambda: (pyatspi.ROLE_SPIN_BUTTON, field) in s.heard.focus_since(mark))
+        s.settle()
+        check(not s.heard.field_news_since(mark), f'besides the focus on {field!r} the reader is told '
+              f'{s.heard.field_news_since(mark)}')
+        mark = s.heard.mark()
+        s.key('Tab')
     spins = sorted(s.find_all(stats, pyatspi.ROLE_SPIN_BUTTON), key=lambda o: o.queryComponent().getPosition(0)[1])
     names = [o.name for o in spins]
     check(names == ['Сыграно игр', 'Секунд в игре', 'Ходов в игре', 'Очков в игре'],
@@ -539,20 +555,31 @@ def scenario_help(s):
             break
     check(memo, f'Tab does not reach the rules\n  last events:\n{s.heard.tail()}')
     text = memo.queryText()
-    lines = text.getText(0, -1).split('\n')
+    whole = text.getText(0, -1)
     check(text.caretOffset == 0, f'the rules open with the caret at {text.caretOffset}')
-    heard_lines, carets = [], []
+
+    def line_at(offset):
+        start = whole.rfind('\n', 0, offset) + 1
+        end = whole.find('\n', offset)
+        return whole[start:len(whole) if end < 0 else end]
+    # The rows are drawn as laid out, but a reader's lines are whole sentences: no break inside one.
+    for line in whole.split('\n'):
+        check(not line.strip() or line.rstrip()[-1] in '.:!?' or whole.endswith(line),
+              f'the rules give a reader the line {line!r}, a sentence cut short')
+    carets = []
     for key in ('Down', 'Down', 'End', 'Up'):
         mark = s.heard.mark()
         s.key(key)
         moved = s.wait_for(f'the caret to move on {key}', lambda: s.heard.carets_since(mark))
         check(moved[-1][1] == text.caretOffset, f'the caret moved to {moved[-1][1]}, the text says {text.caretOffset}')
         carets.append(text.caretOffset)
-        heard_lines.append(text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip('\n'))
-    check(heard_lines == [lines[1], lines[2], lines[2], lines[1]], f'line by line the rules read {heard_lines}, '
-          f'not {lines[1:3]}')
-    check(carets[2] == len(lines[0]) + len(lines[1]) + len(lines[2]) + 2,
-          f'End leaves the caret at {carets[2]}, not at the end of the third line')
+        heard = text.getTextAtOffset(text.caretOffset, pyatspi.TEXT_BOUNDARY_LINE_START)[0].rstrip('\n')
+        check(heard == line_at(text.caretOffset), f'at {text.caretOffset} a reader hears {heard!r}, '
+              f'not the line {line_at(text.caretOffset)!r}')
+    check(0 < carets[0] < carets[1] < carets[2] and carets[3] < carets[2], f'the caret went {carets}')
+    # End leaves the caret at the end of a drawn row: before a break, or a break read as a space.
+    check(carets[2] == len(whole) or whole[carets[2]] in ' \n', f'End leaves the caret at {carets[2]}, '
+          f'before {whole[carets[2]:carets[2] + 10]!r}')
     s.key('Escape')
     s.wait_for('the help window to close', lambda: not s.dialog('Помощь'))
     print(f'ok - the help window\'s {count} texts answer all {asked} requests for pieces; its rules are read '
@@ -596,7 +623,12 @@ def choose_two_players(s):
 
 def scenario_two_players(s, col):
     """The names window's fields, the hidden single-player status and the change of turn."""
+    mark = s.heard.mark()
     names = choose_two_players(s)
+    # The first name is said with its field's focus, not before the window's heading as well.
+    s.wait_for('the focus on the first name', lambda: (pyatspi.ROLE_TEXT, 'Первый игрок') in s.heard.focus_since(mark))
+    s.settle()
+    check(not s.heard.field_news_since(mark), f'the names window tells {s.heard.field_news_since(mark)}')
     fields = sorted(s.find_all(names, pyatspi.ROLE_TEXT), key=lambda o: o.queryComponent().getPosition(0)[1])
     check([f.name for f in fields] == ['Первый игрок', 'Второй игрок', 'Третий игрок', 'Четвертый игрок'],
           f'the names window fields are named {[f.name for f in fields]}')
@@ -606,6 +638,9 @@ def scenario_two_players(s, col):
     s.key('Tab')
     s.wait_for('the focus to move on after the requests', lambda: [
         n for r, n in s.heard.focus_since(mark) if r == pyatspi.ROLE_TEXT and n == 'Второй игрок'])
+    # Tab selects the name whole: said with the focus, not once more for each field's selection.
+    s.settle()
+    check(not s.heard.field_news_since(mark), f'Tab into a name tells {s.heard.field_news_since(mark)}')
     print(f'ok - the names window\'s {count} texts answer all {asked} requests for pieces at once; the game '
           'answers keys afterwards')
     mark = s.heard.mark()

@@ -15,6 +15,7 @@
 #include "ui/windows/mainform.h"
 #include "ui/windows/multiendform.h"
 #include "ui/windows/namesform.h"
+#include "ui/windows/qhelpform.h"
 #include "ui/windows/statform.h"
 #include "ui/windows/wwinsform.h"
 
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -74,6 +76,9 @@ private slots:
     void wiseWordsAreReadWithTheirHeading();
     void firstArrowInTheResultsGoesToTheWinner_data();
     void firstArrowInTheResultsGoesToTheWinner();
+    void readerTextJoinsRowsInsideSentences_data();
+    void readerTextJoinsRowsInsideSentences();
+    void helpRulesAreReadInWholeSentences();
 
 private:
     std::unique_ptr<Program> program;
@@ -548,6 +553,73 @@ void AccessibilityTest::wiseWordsAreReadWithTheirHeading() {
     QCOMPARE(accessibleName(heading),
              (QStringLiteral("Мудрые слова Аня:") + (words.isEmpty() ? "" : " " + words)));
     QCOMPARE(accessibleName(line), accessibleName(heading));
+}
+
+void AccessibilityTest::readerTextJoinsRowsInsideSentences_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("a sentence over two rows") << "На доске 25 пар \nкарт."
+                                              << "На доске 25 пар  карт.";
+    QTest::newRow("over three rows") << "Два/Три\nиз меню, игра \nмногопользовательская."
+                                     << "Два/Три из меню, игра  многопользовательская.";
+    QTest::newRow("after a full stop") << "Раз.\nДва"
+                                       << "Раз.\nДва";
+    QTest::newRow("after a colon") << "способом:\n\nСчет"
+                                   << "способом:\n\nСчет";
+    QTest::newRow("around a blank row") << "мыши\n\nПри"
+                                        << "мыши\n\nПри";
+    QTest::newRow("around a one-space row") << "доски\n \nКарты"
+                                            << "доски\n \nКарты";
+    QTest::newRow("a break at the end") << "очков\n"
+                                        << "очков\n";
+    QTest::newRow("one row") << "Счет = 1 / 2"
+                             << "Счет = 1 / 2";
+}
+
+void AccessibilityTest::readerTextJoinsRowsInsideSentences() {
+    QFETCH(QString, shown);
+    QTEST(ui::readerText(shown), "read");
+}
+
+// The rules keep their hard rows on the screen; a reader's lines and sentences are whole sentences, at
+// the offsets of the text the caret moves in.
+void AccessibilityTest::helpRulesAreReadInWholeSentences() {
+    ui::TQHelpForm help;
+    const QList<QTextEdit *> memos = help.findChildren<QTextEdit *>();
+    QCOMPARE(memos.size(), 3);
+    const QStringList rows[] = {ui::TQHelpForm::generalLines(), ui::TQHelpForm::onePlayerLines(),
+                                ui::TQHelpForm::manyPlayersLines()};
+    for (QTextEdit *memo : memos) {
+        const QString shown = memo->toPlainText();
+        QVERIFY2(std::any_of(std::begin(rows), std::end(rows),
+                             [&](const QStringList &r) { return r.join(QLatin1Char('\n')) == shown; }),
+                 qPrintable(memo->objectName()));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(memo);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        const int length = text->characterCount();
+        QCOMPARE(length, int(shown.size()));
+        const QString whole = text->text(0, length);
+        QCOMPARE(iface->text(QAccessible::Value), whole);
+        QVERIFY2(whole.count(QLatin1Char('\n')) < shown.count(QLatin1Char('\n')), qPrintable(whole));
+        for (int offset = 0; offset < length; ++offset) {
+            int start = 0, end = 0;
+            const QString line =
+                text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end).trimmed();
+            // A line is blank, ends a sentence, or is the text's last.
+            QVERIFY2(
+                line.isEmpty() || QStringLiteral(".:!?").contains(line.back()) || end == length,
+                qPrintable(QStringLiteral("%1 at %2: «%3»").arg(memo->objectName()).arg(offset).arg(line)));
+            const QString sentence = text->textAtOffset(offset, QAccessible::SentenceBoundary, &start, &end);
+            QVERIFY2(!sentence.trimmed().contains(QLatin1Char('\n')), qPrintable(sentence));
+        }
+        // The caret's offsets are the drawn text's: the row the caret is on starts the reader's line there.
+        QTextCursor c(memo->document());
+        c.movePosition(QTextCursor::NextBlock);
+        memo->setTextCursor(c);
+        QCOMPARE(text->cursorPosition(), c.position());
+        QCOMPARE(whole.mid(c.position(), 3), shown.mid(c.position(), 3));
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QWindow>
@@ -126,12 +128,41 @@ bool menuActive(const QWidget *board) {
     return std::any_of(bars.begin(), bars.end(), [](const QMenuBar *bar) { return bar->activeAction(); });
 }
 
+// The object readers were last told has the focus.
+QPointer<QObject> toldFocused;
+
+// The entry field an object is or belongs to: a number field tells of its line edit as of itself.
+QObject *fieldOf(QObject *o) {
+    if (qobject_cast<QAbstractSpinBox *>(o))
+        return o;
+    auto *edit = qobject_cast<QLineEdit *>(o);
+    if (!edit)
+        return nullptr;
+    auto *spin = qobject_cast<QAbstractSpinBox *>(edit->parentWidget());
+    return spin ? static_cast<QObject *>(spin) : edit;
+}
+
+// A field's text is selected whole as Tab brings the focus to it, and unselected as the focus leaves; a
+// window's number fields move their carets as they are filled before the window gets the focus. Readers
+// say a field's text with its focus and each of these once more, so that a field was said three times,
+// a number field twice. Only the focused field's own caret and selection are told.
+bool caretOfAnUnfocusedField(const QAccessibleEvent *event) {
+    if (event->type() != QAccessible::TextSelectionChanged && event->type() != QAccessible::TextCaretMoved)
+        return false;
+    QObject *field = fieldOf(event->object());
+    return field && (field != fieldOf(toldFocused) || field != fieldOf(QApplication::focusWidget()));
+}
+
 // Moving from one menu to the next closes the first before the second opens, and the toolkit gives the
 // focus back to the board in between; a reader would say the board, as if the menus had closed.
 void updateWithoutBoardFocusInMenus(QAccessibleEvent *event) {
-    if (event->type() == QAccessible::Focus)
+    if (event->type() == QAccessible::Focus) {
         if (auto *board = qobject_cast<DrawGrid *>(event->object()); board && menuActive(board))
             return;
+        toldFocused = event->object();
+    }
+    if (caretOfAnUnfocusedField(event))
+        return;
     if (previousUpdateHandler) {
         previousUpdateHandler(event);
         return;

@@ -59,6 +59,23 @@ std::vector<int> pieceStarts(const QString &text, QAccessible::TextBoundaryType 
 
 } // namespace
 
+QString readerText(const QString &shown) {
+    QString text = shown;
+    auto isBlank = [](QStringView line) { return line.trimmed().isEmpty(); };
+    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1)) {
+        const qsizetype from = text.lastIndexOf(QLatin1Char('\n'), i - 1) + 1;
+        qsizetype to = text.indexOf(QLatin1Char('\n'), i + 1);
+        if (to < 0)
+            to = text.size();
+        const QStringView before = QStringView(text).mid(from, i - from).trimmed();
+        const QStringView after = QStringView(text).mid(i + 1, to - i - 1);
+        static const QString sentenceEnds = QStringLiteral(".!?:;\u2026");
+        if (!isBlank(before) && !isBlank(after) && !sentenceEnds.contains(before.back()))
+            text[i] = QLatin1Char(' ');
+    }
+    return text;
+}
+
 TextPiece textPiece(const QString &text, int offset, int caret, QAccessible::TextBoundaryType boundary,
                     PieceAt where) {
     const int length = int(text.size());
@@ -365,9 +382,13 @@ void *MemoAccessible::interface_cast(QAccessible::InterfaceType t) {
     return QAccessibleWidget::interface_cast(t);
 }
 
+QString MemoAccessible::shownText() const {
+    return readerText(memo()->toPlainText());
+}
+
 QString MemoAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
-        return memo()->toPlainText();
+        return shownText();
     return QAccessibleWidget::text(t);
 }
 
@@ -427,7 +448,7 @@ void MemoAccessible::selection(int selectionIndex, int *startOffset, int *endOff
 }
 
 QString MemoAccessible::text(int startOffset, int endOffset) const {
-    const QString s = memo()->toPlainText();
+    const QString s = shownText();
     if (endOffset < 0 || endOffset > s.size())
         endOffset = int(s.size());
     startOffset = std::max(0, startOffset);
@@ -438,7 +459,7 @@ QString MemoAccessible::text(int startOffset, int endOffset) const {
 
 QString MemoAccessible::piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where,
                               int *startOffset, int *endOffset) const {
-    const TextPiece p = textPiece(memo()->toPlainText(), offset, cursorPosition(), boundary, where);
+    const TextPiece p = textPiece(shownText(), offset, cursorPosition(), boundary, where);
     *startOffset = p.start;
     *endOffset = p.end;
     return p.text;
@@ -484,7 +505,7 @@ void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOf
 }
 
 int MemoAccessible::characterCount() const {
-    return int(memo()->toPlainText().size());
+    return int(shownText().size());
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int endIndex) {

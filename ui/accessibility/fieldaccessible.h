@@ -21,6 +21,11 @@ enum class PieceAt { Before, At, After };
 TextPiece textPiece(const QString &text, int offset, int caret, QAccessible::TextBoundaryType boundary,
                     PieceAt where);
 
+// What readers get of a text laid out in hard rows: a row break inside a sentence becomes a space, so
+// that a reader reading line by line or sentence by sentence hears whole sentences; breaks after a
+// sentence's end and around blank rows stay. One character for one, so offsets stay those of the text.
+QString readerText(const QString &shown);
+
 // Our entry fields as assistive technology sees them: the toolkit's own description of a line edit
 // answers a reader's request for the word at the end of the text with an endless loop, so every field
 // (a spin box's too) gets this one instead.
@@ -166,6 +171,7 @@ public:
 
 private:
     QTextEdit *memo() const;
+    QString shownText() const;
     QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where, int *startOffset,
                   int *endOffset) const;
 };
