@@ -305,18 +305,39 @@ def _(browser):
 @check('two-tabs')
 def _(browser):
     pages = [load(browser), load(browser)]
+    origins = []
     for page in pages:
         # A tab in the background is not painted: the player looks at the one they play in.
         page.send('Page.bringToFront')
-        origin = wait_board(page)
+        origins.append(wait_board(page))
+    # The storage's lock is held while both tabs finish their games, so that each saves while its copy
+    # lacks the other's game, as two saves made at the same moment do.
+    pages[0].eval('navigator.locks.request("zapomnik-records", () => new Promise(function (release) {'
+                  ' globalThis.releaseRecords = release; })), 1')
+    pages[0].wait_for('typeof globalThis.releaseRecords === "function"', HUNG, 'the storage\'s lock')
+    for page, origin in zip(pages, origins):
+        page.send('Page.bringToFront')
         known.clear()
         play_to_the_end(page, origin)
         enter_name(page, PLAYER)
-    # Two finished games from two tabs: both are counted, in each tab's records.
+    for page in pages:
+        page.wait_for('globalThis.zapomnikModule.FS.readdir("/zapomnik/state").some(n => n.endsWith(".pending"))',
+                      HUNG, 'the finished game noted for the merge')
+    pages[0].eval('globalThis.releaseRecords(), 1')
+    # Two finished games from two tabs: both are counted, in each tab's records and in the storage.
     for page in pages:
         page.wait_for('(function(){ const b = globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini");'
                       ' return new TextDecoder("windows-1251").decode(b).replace(/ /g, "").includes("StИгры=2"); })()',
                       HUNG, 'both games in the records')
+    for page in pages:
+        page.eval('globalThis.zapomnikModule.zapomnikRecords.settled().then(() => 1)', await_promise=True)
+    page = pages[1]
+    page.send('Page.reload')
+    page.wait_for('globalThis.zapomnikModule !== undefined && !!globalThis.zapomnikModule.calledRun', HUNG,
+                  'the program to load again')
+    records = page.eval('new TextDecoder("windows-1251").decode(globalThis.zapomnikModule.FS.readFile'
+                        '("/zapomnik/Zpk.ini"))')
+    assert 'StИгры=2' in records.replace(' ', ''), 'a game was lost in the storage: ' + records
 
 
 passed = sum(1 for r in results if r[1])
