@@ -187,13 +187,23 @@ def enter_name(page, name):
     cx, cy = page.eval('(function(){ const r = document.getElementById("qtcanvas").getBoundingClientRect();'
                        ' return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()')
     name_field, entry_ok = (cx - 7, cy - 24), (cx + 96, cy + 97)
+    box_title, box_face = (cx + 30, cy - 42), (cx - 45, cy + 5)
+
+    def box_up(img):
+        r, g, b = img.getpixel(box_title)
+        face = img.getpixel(box_face)
+        return b > 120 and r < 100 and min(face) > 200 and max(face) - min(face) <= 8
+
     deadline = time.monotonic() + HUNG
+    while not box_up(shot(page)):
+        assert time.monotonic() < deadline, 'no end box'
+        time.sleep(0.1)
+    # The box and then the entry take the keyboard as they open, as on the desktop: nothing is
+    # clicked until the name is typed.
+    page.key('Enter', 'Enter', 13, text='\r')
     while shot(page).getpixel(name_field) != (255, 255, 255):
         assert time.monotonic() < deadline, 'no name entry after the end box'
-        # The box's OK, until the box has come and gone: a click before it comes falls on the board.
-        page.click(cx + 1, cy + 30)
-        time.sleep(0.3)
-    page.click(*name_field)
+        time.sleep(0.1)
     page.key('a', 'KeyA', 65, modifiers=2)
     page.type_text(name)
     page.click(*entry_ok)
