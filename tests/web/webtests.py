@@ -312,6 +312,51 @@ def _(browser):
     assert 'place1=[' in dumps[1] and 'statGames=3' in dumps[1], dumps[1]
 
 
+def window_gaps(page):
+    """The canvas's bare rows above and below the main window."""
+    left, top, right, bottom = canvas_rect(page)
+    img = shot(page)
+    x = left + 5
+    bare = img.getpixel((x, bottom - 1))
+    above = next(y for y in range(top, bottom) if img.getpixel((x, y)) != bare) - top
+    below = bottom - 1 - next(y for y in range(bottom - 1, top, -1) if img.getpixel((x, y)) != bare)
+    return above, below
+
+
+def wait_centred(page, what):
+    """Waits for the main window to be in the middle of the canvas, as it comes to be placed."""
+    deadline = time.monotonic() + HUNG
+    while True:
+        gaps = window_gaps(page)
+        if gaps[0] > 0 and abs(gaps[0] - gaps[1]) <= 1:
+            return
+        assert time.monotonic() < deadline, '%s: the window is not in the middle of the canvas: %s' % (what, gaps)
+        time.sleep(0.1)
+
+
+@check('centred')
+def _(browser):
+    # The canvas may take its size only after the program has placed its window, so a start may go
+    # either way: each of a few starts, each in a browser of its own, shows the window in the middle.
+    first = None
+    for n in range(3):
+        other = browser if n == 0 else cdp.Browser()
+        try:
+            page = load(other)
+            wait_board(page)
+            wait_centred(page, 'start %d' % (n + 1))
+            first = first if n else page
+        finally:
+            if other is not browser:
+                other.close()
+    # A canvas that takes another size later: the window goes to its middle.
+    page = first
+    page.eval('document.getElementById("qtcanvas").style.height = "441px", window.dispatchEvent(new Event("resize")), 1')
+    page.wait_for('document.getElementById("qtcanvas").getBoundingClientRect().height === 441', HUNG,
+                  'the canvas to take its new size')
+    wait_centred(page, 'the resized canvas')
+
+
 @check('two-tabs')
 def _(browser):
     pages = [load(browser), load(browser)]
