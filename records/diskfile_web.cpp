@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's records folder lives in the tab's memory and is kept in the browser's storage
-// (IndexedDB): the page fills it from there before the program starts and writes it back after each
-// save, one tab at a time, telling the other tabs of the game to read it again (web/zapomnik-pre.js).
-// A tab is one process with nothing else writing its memory, so a save is a plain write and rename.
+// (IndexedDB), which other tabs of the game write too. The tab's copy may be behind the storage, and
+// the browser's lock on it can only be waited for by the page: so a save asked for by the game is
+// Busy, its changes are noted as pending, and the page merges them under the lock once it has read the
+// storage again, through a save made while it holds the lock (web/zapomnik-pre.js). A tab is one
+// process with nothing else writing its memory, so that save is a plain write and rename.
 #include "records/diskfile.h"
 
 #include "records/diskfilecommon.h"
@@ -18,9 +20,14 @@ namespace records {
 
 namespace {
 
-EM_JS(void, zapomnik_web_records_saved, (), {
+EM_JS(int, zapomnik_web_records_held, (),
+      { return Module.zapomnikRecords && Module.zapomnikRecords.held ? 1 : 0; });
+
+// After the save that asked for it has noted its changes: the page's tasks run only once the program
+// has given control back to the browser.
+EM_JS(void, zapomnik_web_records_merge, (), {
     if (Module.zapomnikRecords)
-        Module.zapomnikRecords.push();
+        Module.zapomnikRecords.merge();
 });
 
 QString temporaryPath(const QString &path) {
@@ -73,6 +80,10 @@ bool replaceFile(const QString &path, const QByteArray &bytes) {
 } // namespace
 
 WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &steps) {
+    if (!zapomnik_web_records_held()) {
+        zapomnik_web_records_merge();
+        return WriteOutcome::Busy;
+    }
     QByteArray current;
     ReadOutcome read = readSettingsFile(path, limit, current);
     if (const auto refused = diskfile::outcomeOfReading(read))
@@ -97,7 +108,6 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
     if (!steps.begin(current, bytes, false) || !replaceFile(path, bytes))
         return WriteOutcome::Failed;
     steps.committed();
-    zapomnik_web_records_saved();
     return WriteOutcome::Written;
 }
 

@@ -4,15 +4,22 @@
 
 // The records folder (records/settingspath_web.cpp) lives in the tab's memory and is kept in the
 // browser's storage. It is filled from there before main() starts, so the game reads the records as
-// a desktop game reads its file. After each save it is written back; the other tabs of the game are
-// told and read it again, so that each save merges with what the others saved. The browser's lock
-// lets one tab at a time write or read it.
+// a desktop game reads its file. A save of the game only notes its changes beside the records
+// (records/diskfile_web.cpp); they are merged here, under the browser's lock that lets one tab at a
+// time read or write the storage: the folder is read again from the storage, the game merges its
+// changes onto what it holds at that moment, and the result goes back before the lock is let go. The
+// other tabs of the game are told and read it again.
 Module.zapomnikRecords = (function () {
     const folder = '/zapomnik';
+    const state = folder + '/state';
     const lockName = 'zapomnik-records';
     const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
     let queue = Promise.resolve();
     let pushes = 0;
+    let held = false;
+    // The notes in the state folder as the storage last had them: any other is this tab's own, not
+    // merged yet, and must outlive a read of the storage, which drops what the storage lacks.
+    let stored = new Set();
 
     function sync(populate) {
         return new Promise(function (resolve) {
@@ -25,32 +32,77 @@ Module.zapomnikRecords = (function () {
         });
     }
 
-    // One sync at a time in a tab, and one tab at a time where the browser has locks.
-    function locked(populate) {
+    function notes() {
+        try {
+            return FS.readdir(state).filter(function (name) { return name !== '.' && name !== '..'; });
+        } catch (e) {
+            return [];
+        }
+    }
+
+    function read() {
+        const own = {};
+        for (const name of notes())
+            if (!stored.has(name))
+                own[name] = FS.readFile(state + '/' + name);
+        return sync(true).then(function (ok) {
+            if (ok)
+                stored = new Set(notes());
+            for (const name in own) {
+                FS.mkdirTree(state);
+                FS.writeFile(state + '/' + name, own[name]);
+            }
+            return ok;
+        });
+    }
+
+    function write() {
+        return sync(false).then(function (ok) {
+            if (ok)
+                stored = new Set(notes());
+            return ok;
+        });
+    }
+
+    // One task at a time in a tab, and one tab at a time where the browser has locks.
+    function locked(task) {
         const run = function () {
-            return navigator.locks ? navigator.locks.request(lockName, function () { return sync(populate); })
-                                   : sync(populate);
+            return navigator.locks ? navigator.locks.request(lockName, task) : task();
         };
         queue = queue.then(run, run);
         return queue;
     }
 
     if (channel)
-        channel.onmessage = function () { locked(true); };
+        channel.onmessage = function () { locked(read); };
 
     return {
         mount: function () {
             FS.mkdir(folder);
             FS.mount(IDBFS, {}, folder);
             addRunDependency(lockName);
-            locked(true).then(function () { removeRunDependency(lockName); });
+            locked(read).then(function () { removeRunDependency(lockName); });
         },
-        push: function () {
+        // The game's saves write only while this is true.
+        get held() { return held; },
+        merge: function () {
             ++pushes;
-            return locked(false).then(function (ok) {
-                if (ok && channel)
-                    channel.postMessage('saved');
-                return ok;
+            return locked(function () {
+                return read().then(function (ok) {
+                    if (!ok)
+                        return false;
+                    held = true;
+                    try {
+                        Module.zapomnikMergeRecords();
+                    } finally {
+                        held = false;
+                    }
+                    return write();
+                }).then(function (ok) {
+                    if (ok && channel)
+                        channel.postMessage('saved');
+                    return ok;
+                });
             });
         },
         // Resolves once every save made so far is in the browser's storage.

@@ -187,13 +187,23 @@ def enter_name(page, name):
     cx, cy = page.eval('(function(){ const r = document.getElementById("qtcanvas").getBoundingClientRect();'
                        ' return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()')
     name_field, entry_ok = (cx - 7, cy - 24), (cx + 96, cy + 97)
+    box_title, box_face = (cx + 30, cy - 42), (cx - 45, cy + 5)
+
+    def box_up(img):
+        r, g, b = img.getpixel(box_title)
+        face = img.getpixel(box_face)
+        return b > 120 and r < 100 and min(face) > 200 and max(face) - min(face) <= 8
+
     deadline = time.monotonic() + HUNG
+    while not box_up(shot(page)):
+        assert time.monotonic() < deadline, 'no end box'
+        time.sleep(0.1)
+    # The box and then the entry take the keyboard as they open, as on the desktop: nothing is
+    # clicked until the name is typed.
+    page.key('Enter', 'Enter', 13, text='\r')
     while shot(page).getpixel(name_field) != (255, 255, 255):
         assert time.monotonic() < deadline, 'no name entry after the end box'
-        # The box's OK, until the box has come and gone: a click before it comes falls on the board.
-        page.click(cx + 1, cy + 30)
-        time.sleep(0.3)
-    page.click(*name_field)
+        time.sleep(0.1)
     page.key('a', 'KeyA', 65, modifiers=2)
     page.type_text(name)
     page.click(*entry_ok)
@@ -302,21 +312,87 @@ def _(browser):
     assert 'place1=[' in dumps[1] and 'statGames=3' in dumps[1], dumps[1]
 
 
+def window_gaps(page):
+    """The canvas's bare rows above and below the main window."""
+    left, top, right, bottom = canvas_rect(page)
+    img = shot(page)
+    x = left + 5
+    bare = img.getpixel((x, bottom - 1))
+    above = next(y for y in range(top, bottom) if img.getpixel((x, y)) != bare) - top
+    below = bottom - 1 - next(y for y in range(bottom - 1, top, -1) if img.getpixel((x, y)) != bare)
+    return above, below
+
+
+def wait_centred(page, what):
+    """Waits for the main window to be in the middle of the canvas, as it comes to be placed."""
+    deadline = time.monotonic() + HUNG
+    while True:
+        gaps = window_gaps(page)
+        if gaps[0] > 0 and abs(gaps[0] - gaps[1]) <= 1:
+            return
+        assert time.monotonic() < deadline, '%s: the window is not in the middle of the canvas: %s' % (what, gaps)
+        time.sleep(0.1)
+
+
+@check('centred')
+def _(browser):
+    # The canvas may take its size only after the program has placed its window, so a start may go
+    # either way: each of a few starts, each in a browser of its own, shows the window in the middle.
+    first = None
+    for n in range(3):
+        other = browser if n == 0 else cdp.Browser()
+        try:
+            page = load(other)
+            wait_board(page)
+            wait_centred(page, 'start %d' % (n + 1))
+            first = first if n else page
+        finally:
+            if other is not browser:
+                other.close()
+    # A canvas that takes another size later: the window goes to its middle.
+    page = first
+    page.eval('document.getElementById("qtcanvas").style.height = "441px", window.dispatchEvent(new Event("resize")), 1')
+    page.wait_for('document.getElementById("qtcanvas").getBoundingClientRect().height === 441', HUNG,
+                  'the canvas to take its new size')
+    wait_centred(page, 'the resized canvas')
+
+
 @check('two-tabs')
 def _(browser):
     pages = [load(browser), load(browser)]
+    origins = []
     for page in pages:
         # A tab in the background is not painted: the player looks at the one they play in.
         page.send('Page.bringToFront')
-        origin = wait_board(page)
+        origins.append(wait_board(page))
+    # The storage's lock is held while both tabs finish their games, so that each saves while its copy
+    # lacks the other's game, as two saves made at the same moment do.
+    pages[0].eval('navigator.locks.request("zapomnik-records", () => new Promise(function (release) {'
+                  ' globalThis.releaseRecords = release; })), 1')
+    pages[0].wait_for('typeof globalThis.releaseRecords === "function"', HUNG, 'the storage\'s lock')
+    for page, origin in zip(pages, origins):
+        page.send('Page.bringToFront')
         known.clear()
         play_to_the_end(page, origin)
         enter_name(page, PLAYER)
-    # Two finished games from two tabs: both are counted, in each tab's records.
+    for page in pages:
+        page.wait_for('globalThis.zapomnikModule.FS.readdir("/zapomnik/state").some(n => n.endsWith(".pending"))',
+                      HUNG, 'the finished game noted for the merge')
+    pages[0].eval('globalThis.releaseRecords(), 1')
+    # Two finished games from two tabs: both are counted, in each tab's records and in the storage.
     for page in pages:
         page.wait_for('(function(){ const b = globalThis.zapomnikModule.FS.readFile("/zapomnik/Zpk.ini");'
                       ' return new TextDecoder("windows-1251").decode(b).replace(/ /g, "").includes("StИгры=2"); })()',
                       HUNG, 'both games in the records')
+    for page in pages:
+        page.eval('globalThis.zapomnikModule.zapomnikRecords.settled().then(() => 1)', await_promise=True)
+    page = pages[1]
+    page.send('Page.reload')
+    page.wait_for('globalThis.zapomnikModule !== undefined && !!globalThis.zapomnikModule.calledRun', HUNG,
+                  'the program to load again')
+    records = page.eval('new TextDecoder("windows-1251").decode(globalThis.zapomnikModule.FS.readFile'
+                        '("/zapomnik/Zpk.ini"))')
+    assert 'StИгры=2' in records.replace(' ', ''), 'a game was lost in the storage: ' + records
 
 
 passed = sum(1 for r in results if r[1])

@@ -17,4 +17,9 @@ std::optional<QMargins> announcedFrameMargins(QWidget *window);
 // property; nothing where there is no such property.
 void setClassicIconName(QWidget *window);
 
+// Whether a shown window is put back in the middle when the screen's work area changes: a page's
+// canvas may take its size only after the program has placed its windows. A desktop's windows stay
+// where they are.
+bool recentreOnScreenChange();
+
 } // namespace ui

@@ -28,6 +28,12 @@ constexpr int FrameWaitMs = 2000;
 FramePlacement::FramePlacement(QWidget *window) : QObject(window), window_(window) {
     setObjectName(QStringLiteral("FramePlacement"));
     window_->installEventFilter(this);
+    if (recentreOnScreenChange())
+        if (QScreen *screen = window_->screen())
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+                if (window_->isVisible())
+                    centre();
+            });
 }
 
 FramePlacement *FramePlacement::of(QWidget *window) {

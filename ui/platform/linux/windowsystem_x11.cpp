@@ -99,6 +99,10 @@ std::optional<QMargins> announcedFrameMargins(QWidget *) {
 
 #endif
 
+bool recentreOnScreenChange() {
+    return false;
+}
+
 void setClassicIconName(QWidget *window) {
 #ifdef ZAPOMNIK_HAVE_XCB
     xcb_connection_t *c = x11Connection();

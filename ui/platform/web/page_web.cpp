@@ -14,7 +14,9 @@
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,9 @@ namespace {
 void report(const QString &message) {
     ui::BoxErrorSink(QApplication::activeWindow()).error(message);
 }
+
+// A chosen Zpk.ini waiting for the storage's lock.
+std::optional<QByteArray> chosenRecords;
 
 void downloadRecords() {
     QByteArray bytes;
@@ -62,13 +67,26 @@ void loadRecords(const std::string &chosen) {
         report(refusal.first);
         return;
     }
-    const auto outcome = records::saveSettingsFile(records::settingsPath(), records::MaxSavedFileSize,
-                                                   [&bytes](const QByteArray &) { return bytes; });
-    if (outcome != records::WriteOutcome::Written) {
-        report(QStringLiteral("Unable to write to %1.").arg(records::SettingsFileName));
-        return;
+    // It takes the place of the browser's records under the storage's lock, with the merge.
+    chosenRecords = bytes;
+    EM_ASM({ Module.zapomnikRecords.merge(); });
+}
+
+// Called by the page while it holds the storage's lock, the tab's records folder just read from the
+// storage again: what this tab and any other left pending goes into Zpk.ini, which the page then keeps.
+void mergeRecords() {
+    if (chosenRecords) {
+        const QByteArray bytes = *std::exchange(chosenRecords, std::nullopt);
+        const auto outcome = records::saveSettingsFile(records::settingsPath(), records::MaxSavedFileSize,
+                                                       [&bytes](const QByteArray &) { return bytes; });
+        if (outcome != records::WriteOutcome::Written) {
+            report(QStringLiteral("Unable to write to %1.").arg(records::SettingsFileName));
+            return;
+        }
+        EM_ASM({ Module.zapomnikRecords.settled().then(function() { location.reload(); }); });
     }
-    EM_ASM({ Module.zapomnikRecords.settled().then(function() { location.reload(); }); });
+    records::Settings merged;
+    records::saveChanges(merged, records::settingsPath(), records::stateFolder(), false);
 }
 
 } // namespace
@@ -76,4 +94,5 @@ void loadRecords(const std::string &chosen) {
 EMSCRIPTEN_BINDINGS(zapomnik_page) {
     emscripten::function("zapomnikDownloadRecords", &downloadRecords);
     emscripten::function("zapomnikLoadRecords", &loadRecords);
+    emscripten::function("zapomnikMergeRecords", &mergeRecords);
 }

@@ -11,4 +11,9 @@ std::optional<QMargins> announcedFrameMargins(QWidget *) {
 // The tab shows the page's own title; there is no taskbar property to set.
 void setClassicIconName(QWidget *) {}
 
+// The game's windows stay in the middle of the canvas, whenever it gets its size.
+bool recentreOnScreenChange() {
+    return true;
+}
+
 } // namespace ui

@@ -12,4 +12,8 @@ std::optional<QMargins> announcedFrameMargins(QWidget *) {
 // The taskbar reads the window's title and icon, which the toolkit sets.
 void setClassicIconName(QWidget *) {}
 
+bool recentreOnScreenChange() {
+    return false;
+}
+
 } // namespace ui
