@@ -60,10 +60,14 @@ protected:
             return;
         }
         buildContentsNow(w);
+        // Drawn in strips into one small scratch image: a whole window's image would be one more
+        // window's worth of memory at the peak, with the picture's own still up.
+        constexpr int Strip = 64;
         const qreal ratio = w->devicePixelRatioF();
-        QImage scratch(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage scratch(QSize(w->width(), Strip) * ratio, QImage::Format_ARGB32_Premultiplied);
         scratch.setDevicePixelRatio(ratio);
-        w->render(&scratch);
+        for (int y = 0; y < w->height(); y += Strip)
+            w->render(&scratch, QPoint(), QRegion(0, y, w->width(), Strip));
         timer_.stop();
     }
 
