@@ -147,6 +147,7 @@ private slots:
         bool mainShown = false;
         qint64 waitedMs = -1;
         QStringList built;
+        qsizetype dialogCount = 0;
         QTimer ticker;
         ticker.setInterval(50);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -164,8 +165,11 @@ private slots:
                 return;
             mainShown = true;
             waitedMs = sinceWindows.isValid() ? sinceWindows.elapsed() : -1;
-            // Every window is made whole while the picture shows, none left to its first showing.
-            for (QDialog *w : main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+            // Only the main window is prepared while the picture shows; the others, which most games
+            // never open, are left to their first showing and keep no memory before it.
+            const auto dialogs = main->findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+            dialogCount = dialogs.size();
+            for (QDialog *w : dialogs)
                 if (!w->findChild<QObject *>(QStringLiteral("zapomnik-pending-contents"),
                                              Qt::FindDirectChildrenOnly))
                     built << w->objectName();
@@ -181,9 +185,8 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY(mainShown);
         QCOMPARE_GE(waitedMs, SplashMs - 50); // the poll finds the last window a little late
-        built.sort();
-        QCOMPARE(built, QStringList({"BPForm", "BPInsForm", "Form1", "MultiEndForm", "NamesForm", "QHelpForm",
-                                     "StatForm", "WWInsForm"}));
+        QCOMPARE(dialogCount, 8);             // all exist, empty
+        QCOMPARE(built, QStringList());
         QCOMPARE_GT(ticksDuringSplash, 5);
         QCOMPARE(secondsAtShow, 0);
         QVERIFY2(captionAtShow.isEmpty(), qPrintable(captionAtShow)); // not a step taken yet

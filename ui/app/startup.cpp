@@ -35,47 +35,45 @@ namespace ui {
 
 namespace {
 
-// While the start-up picture shows, every window is made whole, and the main window is drawn once off
-// the screen: its polish and layout, its background's bands, its fonts' glyphs and the board's pictures
-// are then ready, and its first showing only draws from what is cached. The other windows are not drawn
-// ahead: their drawing would keep a few megabytes more for windows most games never open. One window a
-// turn of the message loop, so that the picture's window still answers the window system in between;
-// what the picture's time leaves undone is done when first needed, as it would be without this.
+// While the start-up picture shows, the main window is made whole and drawn once off the screen: its
+// polish and layout, its background's bands, its fonts' glyphs and the board's pictures are then ready,
+// and its first showing only draws from what is cached. The other windows are left to their first
+// showing: building them all ahead kept a few megabytes more at the board's first paint for windows most
+// games never open. One step a turn of the message loop, so that the picture's window still answers the
+// window system in between; what the picture's time leaves undone is done when first needed.
 class AheadOfShowing : public QObject {
 public:
-    AheadOfShowing(QObject *parent, const PointerTargets &windows) : QObject(parent) {
-        for (QWidget *w :
-             {windows.mainForm, windows.qHelpForm, windows.statForm, windows.bpForm, windows.bpInsForm,
-              windows.wwInsForm, windows.namesForm, windows.multiEndForm, windows.form1})
-            if (w)
-                windows_.emplace_back(w);
+    AheadOfShowing(QObject *parent, QWidget *mainWindow) : QObject(parent), main_(mainWindow) {
         timer_.start(0, this);
     }
     void stop() { timer_.stop(); }
 
 protected:
     void timerEvent(QTimerEvent *) override {
-        if (next_ == 0 && !windows_.empty() && windows_.front())
-            DrawGrid::loadPictures(windows_.front()->devicePixelRatioF());
-        if (next_ >= windows_.size()) {
+        QWidget *w = main_;
+        if (!w || step_ > 1) {
             timer_.stop();
             return;
         }
-        const bool mainWindow = next_ == 0; // the first of the list
-        if (QWidget *w = windows_[next_++]) {
-            buildContentsNow(w);
-            if (!mainWindow)
-                return;
-            const qreal ratio = w->devicePixelRatioF();
-            QImage scratch(w->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-            scratch.setDevicePixelRatio(ratio);
-            w->render(&scratch);
+        if (step_++ == 0) {
+            DrawGrid::loadPictures(w->devicePixelRatioF());
+            return;
         }
+        buildContentsNow(w);
+        // Drawn in strips into one small scratch image: a whole window's image would be one more
+        // window's worth of memory at the peak, with the picture's own still up.
+        constexpr int Strip = 64;
+        const qreal ratio = w->devicePixelRatioF();
+        QImage scratch(QSize(w->width(), Strip) * ratio, QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(ratio);
+        for (int y = 0; y < w->height(); y += Strip)
+            w->render(&scratch, QPoint(), QRegion(0, y, w->width(), Strip));
+        timer_.stop();
     }
 
 private:
-    std::vector<QPointer<QWidget>> windows_;
-    size_t next_ = 0;
+    QPointer<QWidget> main_;
+    int step_ = 0;
     QBasicTimer timer_;
 };
 
@@ -88,10 +86,10 @@ Program::Program(SoundSink *output)
     main_ = std::make_unique<TMainForm>(*this);
     MainForm = main_.get();
     MainForm->FormCreate();
-    // The other windows are made now, empty, and fill in their controls while the start-up picture shows or,
-    // if its time is too short for that, just before they first show: their texts cost a good part of the
-    // start-up, and most games never open them. The entry windows' creation handlers run as their controls
-    // are made, so each shows its starting texts at its first showing, as when it ran at start-up.
+    // The other windows are made now, empty, and fill in their controls just before they first show: their
+    // texts cost a good part of the start-up and memory, and most games never open them. The entry windows'
+    // creation handlers run as their controls are made, so each shows its starting texts at its first
+    // showing, as when it ran at start-up.
     const auto buildLater = [this](auto *window) {
         buildAtFirstShowing(window, [this, window] {
             window->buildContents();
@@ -236,7 +234,7 @@ int runProgram(QApplication &app, int splashMs) {
         program = std::make_unique<Program>();
         // The picture stays for its time from here, the windows made; the game waits for the board.
         program->MainForm->holdTimersUntilShown();
-        auto *ahead = new AheadOfShowing(program->MainForm, program->pointerTargets());
+        auto *ahead = new AheadOfShowing(program->MainForm, program->MainForm);
         QTimer::singleShot(qMax(splashMs, 0), program->MainForm, [&, ahead] {
             ahead->stop();
             splash.reset();
