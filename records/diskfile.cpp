@@ -311,10 +311,4 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
     return outcome;
 }
 
-WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
-                              const std::function<QByteArray(const QByteArray &current)> &compose) {
-    diskfile::ComposeOnly steps(compose);
-    return saveSettingsFile(path, limit, steps);
-}
-
 } // namespace records

@@ -111,10 +111,4 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
     return WriteOutcome::Written;
 }
 
-WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
-                              const std::function<QByteArray(const QByteArray &current)> &compose) {
-    diskfile::ComposeOnly steps(compose);
-    return saveSettingsFile(path, limit, steps);
-}
-
 } // namespace records

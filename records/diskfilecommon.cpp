@@ -134,3 +134,31 @@ WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::funct
 }
 
 } // namespace records::diskfile
+
+namespace records {
+
+namespace {
+
+// Steps that only compose: the plain form of a save, the same on every platform.
+class ComposeOnly : public SaveSteps {
+public:
+    explicit ComposeOnly(const std::function<QByteArray(const QByteArray &)> &compose) : compose_(compose) {}
+    std::optional<QByteArray> unfinished(const QByteArray &) override { return std::nullopt; }
+    void redone(bool) override {}
+    QByteArray compose(const QByteArray &current) override { return compose_(current); }
+    bool begin(const QByteArray &, const QByteArray &, bool) override { return true; }
+    void committed() override {}
+
+private:
+    const std::function<QByteArray(const QByteArray &)> &compose_;
+};
+
+} // namespace
+
+WriteOutcome saveSettingsFile(const QString &path, qint64 limit,
+                              const std::function<QByteArray(const QByteArray &current)> &compose) {
+    ComposeOnly steps(compose);
+    return saveSettingsFile(path, limit, steps);
+}
+
+} // namespace records

@@ -45,20 +45,6 @@ bool partlyRewritten(const QByteArray &current, const QByteArray &old, const QBy
 // Whether `current` reads as `composed` put in place over `old`, cut to its length or not yet.
 bool rewrittenFrom(const QByteArray &current, const QByteArray &old, const QByteArray &composed);
 
-// Steps that only compose, for saveSettingsFile's plain form.
-class ComposeOnly : public SaveSteps {
-public:
-    explicit ComposeOnly(const std::function<QByteArray(const QByteArray &)> &compose) : compose_(compose) {}
-    std::optional<QByteArray> unfinished(const QByteArray &) override { return std::nullopt; }
-    void redone(bool) override {}
-    QByteArray compose(const QByteArray &current) override { return compose_(current); }
-    bool begin(const QByteArray &, const QByteArray &, bool) override { return true; }
-    void committed() override {}
-
-private:
-    const std::function<QByteArray(const QByteArray &)> &compose_;
-};
-
 // What a save makes of the file as it stands: nothing, to go on,
 // or the save's outcome: a path that holds no settings file is left alone, and one that cannot be read
 // is not saved, since composing from nothing would throw away the keys the program does not know.
