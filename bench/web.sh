@@ -6,15 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-install_missing chromium python3-websocket python3-pil
+. scripts/serve-locally.sh
+install_missing "${WEB_TEST_PACKAGES[@]}"
 scripts/build-web.sh >/dev/null
 web=${ZAPOMNIK_WEB_BUILD:-build-web}
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$web" "$port" >/dev/null 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/index.html')" 2>/dev/null && break
-    sleep 0.1
-done
-/usr/bin/python3 bench/web.py "http://127.0.0.1:$port/index.html" "$web" "${BENCH_WEB_RUNS:-5}"
+serve_locally "$web"
+/usr/bin/python3 bench/web.py "$served" "$web" "${BENCH_WEB_RUNS:-5}"
