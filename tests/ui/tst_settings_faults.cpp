@@ -105,6 +105,7 @@ private slots:
     void malformedFile_data();
     void malformedFile();
     void refusedFileLosesNothing();
+    void closeWaitsForTheSaveReport();
 };
 
 void SettingsFaultsTest::malformedFile_data() {
@@ -326,6 +327,32 @@ void SettingsFaultsTest::refusedFileLosesNothing() {
     QCOMPARE(next.statGames, 3);
     QCOMPARE(next.statScore, 4166);
     QVERIFY(!next.sound);
+}
+
+// A save that fails at the close is reported over the window, which goes only once the report is read.
+void SettingsFaultsTest::closeWaitsForTheSaveReport() {
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath(QStringLiteral("config"))));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(config.filePath(QStringLiteral("state"))));
+    QVERIFY(QDir().mkpath(records::settingsPath())); // a folder where the file should be: never written
+
+    expectReports({QStringLiteral("Unable to read Zpk.ini.")});
+    auto program = std::make_unique<ui::Program>();
+    ui::TMainForm *main = program->MainForm;
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    main->Sound1Click(); // a change the file cannot take
+    bool upWithTheWindow = false;
+    testsupport::showNextBoxForReal(QStringLiteral("Unable to write to Zpk.ini."),
+                                    [main, &upWithTheWindow](QMessageBox *box) {
+                                        upWithTheWindow = main->isVisible();
+                                        box->accept();
+                                    });
+    main->setFadeStepMs(0);
+    main->close();
+    QTRY_VERIFY(!main->isVisible());
+    QVERIFY(upWithTheWindow);
 }
 
 QTEST_MAIN(SettingsFaultsTest)

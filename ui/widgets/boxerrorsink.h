@@ -17,14 +17,18 @@ class BoxErrorSink : public records::ErrorSink {
 public:
     explicit BoxErrorSink(QWidget *parent = nullptr) : parent_(parent) {}
     void error(const QString &message) override {
+        reported_ = true;
         if (terminationRequested())
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
         else
             reportError(parent_, message);
     }
 
+    bool reported() const { return reported_; }
+
 private:
     QWidget *parent_;
+    bool reported_ = false;
 };
 
 } // namespace ui

@@ -51,11 +51,6 @@ QList<WhenNone> &whenNone() {
     return list;
 }
 
-int &openedCount() {
-    static int count = 0;
-    return count;
-}
-
 // The answer a test gave for `box` through the seam, if any.
 std::optional<MessageBoxes::Answer> seamAnswer(const QMessageBox &box) {
     if (!queue().isEmpty()) {
@@ -137,7 +132,6 @@ BoxQuestion MessageBoxes::questionOf(const QMessageBox &box) {
 }
 
 void MessageBoxes::open(QMessageBox *box, Done done) {
-    ++openedCount();
     waiting().append({box, std::move(done)});
     showNext();
 }
@@ -149,10 +143,6 @@ void MessageBoxes::whenClosed(QObject *context, std::function<void()> then) {
 
 bool MessageBoxes::anyUp() {
     return shown() || !waiting().isEmpty();
-}
-
-int MessageBoxes::opened() {
-    return openedCount();
 }
 
 void MessageBoxes::setNextAnswer(Answer answer, Asked asked) {

@@ -34,8 +34,6 @@ public:
     static void whenClosed(QObject *context, std::function<void()> then);
     // Whether a box is up or waiting for its turn.
     static bool anyUp();
-    // How many boxes have been opened so far, answered through the seam or shown.
-    static int opened();
 
     static void setNextAnswer(Answer answer, Asked asked = {});
     static int queuedAnswers();

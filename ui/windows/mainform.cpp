@@ -510,9 +510,8 @@ void TMainForm::fadeTimerTimeout() {
 }
 
 bool TMainForm::saveAndWaitForReports() {
-    const int boxesBefore = MessageBoxes::opened();
-    FormClose();
-    if (terminationRequested() || MessageBoxes::opened() == boxesBefore || !MessageBoxes::anyUp()) {
+    const bool reported = FormClose();
+    if (terminationRequested() || !reported || !MessageBoxes::anyUp()) {
         closed_ = true;
         return true;
     }
@@ -524,10 +523,11 @@ bool TMainForm::saveAndWaitForReports() {
     return false;
 }
 
-void TMainForm::FormClose() {
+bool TMainForm::FormClose() {
     game_.countFinishedGame(); // a close during the game-over box, as at a logout
     BoxErrorSink errors(this);
     host_.closeRecords(errors);
+    return errors.reported();
 }
 
 } // namespace ui

@@ -109,7 +109,8 @@ private:
     void fadeTimerTimeout();
     // Saves; true when the window may go now, false when it goes once the save's reports are read.
     bool saveAndWaitForReports();
-    void FormClose();
+    // Saves the records; true when that was reported as a failure.
+    bool FormClose();
 
     MainWindowHost &host_;
     records::Settings &settings_;
