@@ -161,11 +161,17 @@ void Game::releaseDone() {
     host_.repaintBoard();
 }
 
+bool Game::over() const {
+    if (PlayerCount == 1)
+        return Imagines >= Pairs;
+    return PlayerPairs[0] + PlayerPairs[1] + PlayerPairs[2] + PlayerPairs[3] >= Pairs;
+}
+
 bool Game::singlePlayerMatch() {
     ++Imagines;
     status_.imagines = Imagines;
     status_.progress = qMin(100, status_.progress + 4);
-    if (Imagines == Pairs) {
+    if (over()) {
         endSinglePlayerGame();
         return true;
     }
@@ -211,8 +217,7 @@ bool Game::multiPlayerMatch() {
     showPlayer(p);
     status_.playerProgress[p - 1] = qMin(100, status_.playerProgress[p - 1] + 4);
     --CurrentPlayer;
-    const int total = PlayerPairs[0] + PlayerPairs[1] + PlayerPairs[2] + PlayerPairs[3];
-    if (total == Pairs) {
+    if (over()) {
         endMultiPlayerGame();
         return true;
     }

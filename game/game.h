@@ -96,6 +96,8 @@ public:
     const Status &status() const { return status_; }
     // Whether a step of the rules waits for a window to close.
     bool waiting() const { return waiting_; }
+    // Whether every pair has been found: the game is over.
+    bool over() const;
 
     std::array<qint32, CellCount> Cards{};
     std::array<bool, CellCount> Present{};

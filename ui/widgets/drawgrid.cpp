@@ -316,7 +316,7 @@ void DrawGrid::reportChanges(Focus focus) {
         return; // the first paint shows the board as the reader already finds it
     // The last pair goes off the board only once the window that ends the game has closed; the reader
     // hears it now, with the card that found it, and not again afterwards.
-    if (focus == Focus::Leaves && gameOver()) {
+    if (focus == Focus::Leaves && game_.over()) {
         for (const game::Cell c :
              {game::Cell{game_.FirstCol, game_.FirstRow}, game::Cell{game_.SecondCol, game_.SecondRow}})
             if (c.valid())
@@ -398,18 +398,9 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     return parts.join(QStringLiteral(". "));
 }
 
-bool DrawGrid::gameOver() const {
-    if (game_.PlayerCount == 1)
-        return game_.Imagines >= game::Game::Pairs;
-    int found = 0;
-    for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
-        found += game_.PlayerPairs[p];
-    return found >= game::Game::Pairs;
-}
-
 QString DrawGrid::statusSummary() const {
     const game::Status &s = game_.status();
-    const bool over = gameOver();
+    const bool over = game_.over();
     QStringList parts;
     if (over)
         parts << GameOver;

@@ -71,8 +71,6 @@ public:
     // The status a screen reader user asks for with F4: the time, moves, score and pairs, or each
     // player's pairs and whose turn it is, and whether the game is paused or given up.
     QString statusSummary() const;
-    // Whether the last pair has been found.
-    bool gameOver() const;
     // The keys that play the board, said with the framed card at the board's first focus in a run and
     // kept until the frame first moves; empty otherwise.
     QString keyHint() const;
