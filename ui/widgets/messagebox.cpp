@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/widgets/messagebox.h"
 
+#include "ui/widgets/openmodal.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -74,26 +76,20 @@ void showBox(QMessageBox *box, MessageBoxes::Done done) {
     // A box that goes with its window, unanswered, lets the next one come.
     QObject::connect(box, &QObject::destroyed, qApp,
                      [] { QMetaObject::invokeMethod(qApp, showNext, Qt::QueuedConnection); });
-    // Modal to the whole program, as a waiting box is; the box's own setWindowModality() would reset its
-    // window flags.
-    box->setAttribute(Qt::WA_ShowModal, true);
-    QObject::connect(
-        box, &QDialog::finished, box,
-        [box, done = std::move(done)](int result) {
-            // With standard buttons only, the result is the button that closed the box; the close box
-            // rejects first and counts as the escape button.
-            MessageBoxes::Answer answer = MessageBoxes::Answer(result);
-            if (result == QDialog::Rejected)
-                answer =
-                    box->escapeButton() ? box->standardButton(box->escapeButton()) : QMessageBox::NoButton;
-            shown() = nullptr;
-            box->deleteLater();
-            if (done)
-                done(answer);
-            showNext();
-        },
-        Qt::SingleShotConnection);
-    box->show();
+    // Modal to the whole program, as every window of the program is: the box's own setWindowModality()
+    // would reset its window flags.
+    openModal(box, [box, done = std::move(done)](int result) {
+        // With standard buttons only, the result is the button that closed the box; the close box
+        // rejects first and counts as the escape button.
+        MessageBoxes::Answer answer = MessageBoxes::Answer(result);
+        if (result == QDialog::Rejected)
+            answer = box->escapeButton() ? box->standardButton(box->escapeButton()) : QMessageBox::NoButton;
+        shown() = nullptr;
+        box->deleteLater();
+        if (done)
+            done(answer);
+        showNext();
+    });
 }
 
 void showNext() {
