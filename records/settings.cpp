@@ -137,17 +137,12 @@ Settings valuesIn(const QByteArray &bytes) {
     return s;
 }
 
+// Every value the file stores, from `from` into `to`; the card colour is not read back.
 void takeValues(Settings &to, const Settings &from) {
-    to.statGames = from.statGames;
-    to.statShots = from.statShots;
-    to.statSeconds = from.statSeconds;
-    to.statScore = from.statScore;
-    to.topNames = from.topNames;
-    to.topScores = from.topScores;
-    to.topSeconds = from.topSeconds;
-    to.topShots = from.topShots;
-    to.wiseWords = from.wiseWords;
-    to.sound = from.sound;
+    Silent quiet;
+    for (const Stored &v : storedValues())
+        if (v.readStep > 0)
+            v.assign(to, v.written(from), quiet);
 }
 
 Change wholeOf(const Settings &s) {
