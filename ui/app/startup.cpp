@@ -25,7 +25,9 @@
 #include "ui/windows/wwinsform.h"
 
 #include <QApplication>
+#include <QBasicTimer>
 #include <QImage>
+#include <QPointer>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -38,27 +40,42 @@ namespace {
 // and its first showing only draws from what is cached. The other windows are left to their first
 // showing: building them all ahead kept a few megabytes more at the board's first paint for windows most
 // games never open. One step a turn of the message loop, so that the picture's window still answers the
-// window system in between; a step the picture's time leaves undone is done when first needed.
-void prepareWhileThePictureShows(QWidget *main) {
-    QTimer::singleShot(0, main, [main] {
-        if (main->isVisible())
+// window system in between; what the picture's time leaves undone is done when first needed.
+class AheadOfShowing : public QObject {
+public:
+    AheadOfShowing(QObject *parent, QWidget *mainWindow) : QObject(parent), main_(mainWindow) {
+        timer_.start(0, this);
+    }
+    void stop() { timer_.stop(); }
+
+protected:
+    void timerEvent(QTimerEvent *) override {
+        QWidget *w = main_;
+        if (!w || step_ > 1) {
+            timer_.stop();
             return;
-        DrawGrid::loadPictures(main->devicePixelRatioF());
-        QTimer::singleShot(0, main, [main] {
-            if (main->isVisible())
-                return;
-            buildContentsNow(main);
-            // Drawn in strips into one small scratch image: a whole window's image would be one more
-            // window's worth of memory at the peak, with the picture's own still up.
-            constexpr int Strip = 64;
-            const qreal ratio = main->devicePixelRatioF();
-            QImage scratch(QSize(main->width(), Strip) * ratio, QImage::Format_ARGB32_Premultiplied);
-            scratch.setDevicePixelRatio(ratio);
-            for (int y = 0; y < main->height(); y += Strip)
-                main->render(&scratch, QPoint(), QRegion(0, y, main->width(), Strip));
-        });
-    });
-}
+        }
+        if (step_++ == 0) {
+            DrawGrid::loadPictures(w->devicePixelRatioF());
+            return;
+        }
+        buildContentsNow(w);
+        // Drawn in strips into one small scratch image: a whole window's image would be one more
+        // window's worth of memory at the peak, with the picture's own still up.
+        constexpr int Strip = 64;
+        const qreal ratio = w->devicePixelRatioF();
+        QImage scratch(QSize(w->width(), Strip) * ratio, QImage::Format_ARGB32_Premultiplied);
+        scratch.setDevicePixelRatio(ratio);
+        for (int y = 0; y < w->height(); y += Strip)
+            w->render(&scratch, QPoint(), QRegion(0, y, w->width(), Strip));
+        timer_.stop();
+    }
+
+private:
+    QPointer<QWidget> main_;
+    int step_ = 0;
+    QBasicTimer timer_;
+};
 
 } // namespace
 
@@ -217,8 +234,9 @@ int runProgram(QApplication &app, int splashMs) {
         program = std::make_unique<Program>();
         // The picture stays for its time from here, the windows made; the game waits for the board.
         program->MainForm->holdTimersUntilShown();
-        prepareWhileThePictureShows(program->MainForm);
-        QTimer::singleShot(qMax(splashMs, 0), program->MainForm, [&] {
+        auto *ahead = new AheadOfShowing(program->MainForm, program->MainForm);
+        QTimer::singleShot(qMax(splashMs, 0), program->MainForm, [&, ahead] {
+            ahead->stop();
             splash.reset();
             watcher = std::make_unique<TerminationWatcher>(program->MainForm);
             // The main window comes once the load's reports, if any, have been read. Placed before it is
