@@ -20,15 +20,13 @@ remove_stale_work_folders "$cache"/qt-build.* "$cache"/qt-wasm-build.*
 # Everything the run needs, installed up front in one round.
 packages=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${STARTUP_TEST_PACKAGES[@]}"
     "${WM_TEST_PACKAGES[@]}" "${A11Y_TEST_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${WAYLAND_TEST_PACKAGES[@]}"
-    "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}")
-web=
-[ -x scripts/build-web.sh ] && [ -x scripts/web-tests.sh ] && web=yes
-[ -n "$web" ] && packages+=(${WEB_BUILD_PACKAGES[@]+"${WEB_BUILD_PACKAGES[@]}"} "${WEB_TEST_PACKAGES[@]}")
+    "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}" "${WEB_BUILD_PACKAGES[@]}"
+    "${WEB_TEST_PACKAGES[@]}")
 # Debian's qtbase source for the cross-builds, when a Qt is not in the cache yet: its deb-src entry is
 # written first, so that the one update of the lists takes it in.
 qt_cached() { compgen -G "$cache/qt-*-$1-*/lib/cmake/Qt6/qt.toolchain.cmake" >/dev/null; }
 qt_source=
-if ! qt_cached mingw || { [ -n "$web" ] && ! qt_cached wasm; }; then
+if ! qt_cached mingw || ! qt_cached wasm; then
     qt_source=yes
     add_deb_src_entry
 fi
@@ -52,10 +50,8 @@ start_cross_build() {
 }
 start_cross_build windows scripts/build-windows.sh
 qt_windows=${cross_builds[-1]}
-if [ -n "$web" ]; then
-    start_cross_build web scripts/build-web.sh
-    qt_web=${cross_builds[-1]}
-fi
+start_cross_build web scripts/build-web.sh
+qt_web=${cross_builds[-1]}
 # Ended with test.sh, should that stop early; a cut-off build leaves no work folder behind.
 trap 'for b in "${cross_builds[@]}"; do kill -- -"$b" 2>/dev/null || true; done' EXIT
 
@@ -161,14 +157,10 @@ windows_build() {
     cross_built windows "$qt_windows" qt-build && scripts/windows-tests.sh build-test
 }
 step "the Windows build, its tests under Wine and the installer's smoke test" windows_build
-if [ -n "$web" ]; then
-    web_build() {
-        cross_built web "$qt_web" qt-wasm-build && scripts/web-tests.sh build-test
-    }
-    step "the web build and its tests in a headless browser" web_build
-else
-    steps_skipped+=("the web build: this tree has no scripts/build-web.sh")
-fi
+web_build() {
+    cross_built web "$qt_web" qt-wasm-build && scripts/web-tests.sh build-test
+}
+step "the web build and its tests in a headless browser" web_build
 
 ctest_passed=$((ctest_total - ctest_failed))
 echo
