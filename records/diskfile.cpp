@@ -245,6 +245,30 @@ ReadOutcome readNative(const Path &name, qint64 limit, QByteArray &bytes) {
     });
 }
 
+// The settings file under the folder's lock.
+class FolderFile : public diskfile::LockedFile {
+public:
+    FolderFile(const FolderLock &lock, const Path &target, const Path &folder, const Path &fileName)
+        : lock_(lock), target_(target), folder_(folder), fileName_(fileName) {}
+    ReadOutcome read(qint64 limit, QByteArray &bytes) override { return readNative(target_, limit, bytes); }
+    bool writable() override {
+        return ::stat(target_.constData(), &old_) == 0 && ::access(target_.constData(), W_OK) == 0;
+    }
+    void removeUnfinishedSaves() override { records::removeUnfinishedSaves(lock_, fileName_); }
+    bool keptInPlace() override { return old_.st_nlink > 1 || old_.st_uid != ::geteuid(); }
+    Replaced replace(const QByteArray &bytes, bool exists) override {
+        return replaceFile(lock_, folder_, fileName_, bytes, exists ? &old_ : nullptr);
+    }
+    bool rewriteInPlace(const QByteArray &composed, const QByteArray &old) override {
+        return records::rewriteInPlace(target_, composed, old);
+    }
+
+private:
+    const FolderLock &lock_;
+    const Path target_, folder_, fileName_;
+    struct stat old_ {};
+};
+
 } // namespace
 
 ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &bytes) {
@@ -272,43 +296,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
     const FolderLock lock(folder);
     if (!lock.locked())
         return lock.fd() >= 0 ? WriteOutcome::Busy : WriteOutcome::Failed;
-    QByteArray current;
-    ReadOutcome read = readNative(target, limit, current);
-    if (const auto refused = diskfile::outcomeOfReading(read))
-        return *refused;
-    const bool exists = read == ReadOutcome::Read;
-    struct stat old {};
-    // A file the player may not write is refused, as Windows refuses it, even where the folder would
-    // let a new file take its place.
-    if (exists && (::stat(target.constData(), &old) != 0 || ::access(target.constData(), W_OK) != 0))
-        return WriteOutcome::Failed;
-    if (const auto redo = exists ? steps.unfinished(current) : std::nullopt) {
-        const bool ok = rewriteInPlace(target, *redo, current);
-        steps.redone(ok);
-        if (!ok)
-            return WriteOutcome::Failed;
-        read = readNative(target, limit, current);
-        if (const auto refused = diskfile::outcomeOfReading(read))
-            return *refused;
-    }
-    removeUnfinishedSaves(lock, fileName);
-    const QByteArray bytes = steps.compose(current);
-    if (exists && bytes == current) {
-        steps.committed();
-        return WriteOutcome::Written;
-    }
-    // A new file would not be the same file to its other names, nor keep another user as its owner.
-    const bool keepTheFile = exists && (old.st_nlink > 1 || old.st_uid != ::geteuid());
-    if (!keepTheFile && !steps.begin(current, bytes, false))
-        return WriteOutcome::Failed;
-    const Replaced replaced =
-        keepTheFile ? Replaced::InPlace : replaceFile(lock, folder, fileName, bytes, exists ? &old : nullptr);
-    const WriteOutcome outcome = diskfile::outcomeOfReplacing(replaced, exists, [&] {
-        return steps.begin(current, bytes, true) && rewriteInPlace(target, bytes, current);
-    });
-    if (outcome == WriteOutcome::Written)
-        steps.committed();
-    return outcome;
+    FolderFile file(lock, target, folder, fileName);
+    return diskfile::saveLocked(file, limit, steps);
 }
 
 } // namespace records

@@ -227,6 +227,33 @@ ReadOutcome readSettingsFile(const QString &path, qint64 limit, QByteArray &byte
     });
 }
 
+namespace {
+
+// The settings file while this process holds the save's lock.
+class FolderFile : public diskfile::LockedFile {
+public:
+    FolderFile(const QString &target, const QString &folder, const QString &fileName)
+        : target_(target), folder_(folder), fileName_(fileName) {}
+    ReadOutcome read(qint64 limit, QByteArray &bytes) override {
+        return readSettingsFile(target_, limit, bytes);
+    }
+    // Marked read-only, or its rights say so.
+    bool writable() override { return records::writable(target_); }
+    void removeUnfinishedSaves() override { records::removeUnfinishedSaves(folder_, fileName_); }
+    bool keptInPlace() override { return hasOtherNames(target_); }
+    Replaced replace(const QByteArray &bytes, bool) override {
+        return replaceFile(folder_, fileName_, bytes);
+    }
+    bool rewriteInPlace(const QByteArray &composed, const QByteArray &old) override {
+        return records::rewriteInPlace(target_, composed, old);
+    }
+
+private:
+    const QString target_, folder_, fileName_;
+};
+
+} // namespace
+
 bool createEmptyFile(const QString &path) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -245,40 +272,8 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
     const SaveLock lock(target);
     if (!lock.locked())
         return lock.made() ? WriteOutcome::Busy : WriteOutcome::Failed;
-    QByteArray current;
-    ReadOutcome read = readSettingsFile(target, limit, current);
-    if (const auto refused = diskfile::outcomeOfReading(read))
-        return *refused;
-    const bool exists = read == ReadOutcome::Read;
-    // A file the player may not write (marked read-only, or its rights say so) is refused, as the
-    // system's profile functions refuse it, even where the folder would let a new file take its place.
-    if (exists && !writable(target))
-        return WriteOutcome::Failed;
-    if (const auto redo = exists ? steps.unfinished(current) : std::nullopt) {
-        const bool ok = rewriteInPlace(target, *redo, current);
-        steps.redone(ok);
-        if (!ok)
-            return WriteOutcome::Failed;
-        read = readSettingsFile(target, limit, current);
-        if (const auto refused = diskfile::outcomeOfReading(read))
-            return *refused;
-    }
-    removeUnfinishedSaves(folder, fileName);
-    const QByteArray bytes = steps.compose(current);
-    if (exists && bytes == current) {
-        steps.committed();
-        return WriteOutcome::Written;
-    }
-    const bool keepTheFile = exists && hasOtherNames(target);
-    if (!keepTheFile && !steps.begin(current, bytes, false))
-        return WriteOutcome::Failed;
-    const Replaced replaced = keepTheFile ? Replaced::InPlace : replaceFile(folder, fileName, bytes);
-    const WriteOutcome outcome = diskfile::outcomeOfReplacing(replaced, exists, [&] {
-        return steps.begin(current, bytes, true) && rewriteInPlace(target, bytes, current);
-    });
-    if (outcome == WriteOutcome::Written)
-        steps.committed();
-    return outcome;
+    FolderFile file(target, folder, fileName);
+    return diskfile::saveLocked(file, limit, steps);
 }
 
 } // namespace records

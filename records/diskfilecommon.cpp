@@ -121,16 +121,46 @@ std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read) {
     return WriteOutcome::Failed;
 }
 
-WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::function<bool()> &rewriteInPlace) {
-    switch (replaced) {
-    case Replaced::Done:
-        return WriteOutcome::Written;
-    case Replaced::InPlace:
-        return exists && rewriteInPlace() ? WriteOutcome::Written : WriteOutcome::Failed;
-    case Replaced::Failed:
-        break;
+WriteOutcome saveLocked(LockedFile &file, qint64 limit, SaveSteps &steps) {
+    QByteArray current;
+    ReadOutcome read = file.read(limit, current);
+    if (const auto refused = outcomeOfReading(read))
+        return *refused;
+    const bool exists = read == ReadOutcome::Read;
+    // A file the player may not write is refused, as the system's profile functions refuse it, even
+    // where the folder would let a new file take its place.
+    if (exists && !file.writable())
+        return WriteOutcome::Failed;
+    if (const auto redo = exists ? steps.unfinished(current) : std::nullopt) {
+        const bool ok = file.rewriteInPlace(*redo, current);
+        steps.redone(ok);
+        if (!ok)
+            return WriteOutcome::Failed;
+        read = file.read(limit, current);
+        if (const auto refused = outcomeOfReading(read))
+            return *refused;
     }
-    return WriteOutcome::Failed;
+    file.removeUnfinishedSaves();
+    const QByteArray bytes = steps.compose(current);
+    if (exists && bytes == current) {
+        steps.committed();
+        return WriteOutcome::Written;
+    }
+    const bool keepTheFile = exists && file.keptInPlace();
+    if (!keepTheFile && !steps.begin(current, bytes, false))
+        return WriteOutcome::Failed;
+    switch (keepTheFile ? Replaced::InPlace : file.replace(bytes, exists)) {
+    case Replaced::Done:
+        break;
+    case Replaced::InPlace:
+        if (exists && steps.begin(current, bytes, true) && file.rewriteInPlace(bytes, current))
+            break;
+        return WriteOutcome::Failed;
+    case Replaced::Failed:
+        return WriteOutcome::Failed;
+    }
+    steps.committed();
+    return WriteOutcome::Written;
 }
 
 } // namespace records::diskfile

@@ -53,6 +53,27 @@ std::optional<WriteOutcome> outcomeOfReading(ReadOutcome read);
 // How the new content went to the disk: a new file put in place, or none, so that the file is to be
 // rewritten in place, or a failure.
 enum class Replaced { Done, InPlace, Failed };
-WriteOutcome outcomeOfReplacing(Replaced replaced, bool exists, const std::function<bool()> &rewriteInPlace);
+
+// The settings file of one save as a platform reaches it, once the save holds the lock.
+class LockedFile {
+public:
+    virtual ~LockedFile() = default;
+    virtual ReadOutcome read(qint64 limit, QByteArray &bytes) = 0;
+    // Whether the player may write the file that is there.
+    virtual bool writable() = 0;
+    // Removes what saves that died left behind; only the lock's holder can tell them from a running save.
+    virtual void removeUnfinishedSaves() = 0;
+    // Whether the file that is there must be rewritten where it is: a new file would not keep its other
+    // names or its owner.
+    virtual bool keptInPlace() = 0;
+    // A new file with `bytes`, flushed and put in place of the old one (`exists`).
+    virtual Replaced replace(const QByteArray &bytes, bool exists) = 0;
+    virtual bool rewriteInPlace(const QByteArray &composed, const QByteArray &old) = 0;
+};
+
+// One save under the lock, the same on every platform that rewrites in place: the file read as it stands,
+// a save that was cut short finished first, the new content composed, then a new file put in place or,
+// where it may not be, the old one rewritten in place.
+WriteOutcome saveLocked(LockedFile &file, qint64 limit, SaveSteps &steps);
 
 } // namespace records::diskfile
