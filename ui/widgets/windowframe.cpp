@@ -83,12 +83,17 @@ void FramePlacement::centre() {
     placed_.start();
 }
 
+bool FramePlacement::withinLimits() const {
+    const QSize size = window_->size();
+    return size == size.expandedTo(window_->minimumSize()).boundedTo(window_->maximumSize());
+}
+
 void FramePlacement::place(const QMargins &margins) {
     QScreen *screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize client = window_->size();
+    const QSize client = window_->size().expandedTo(window_->minimumSize()).boundedTo(window_->maximumSize());
     const QSize frame = client.grownBy(margins);
     // A frame larger than the work area keeps its title bar on it.
     const int left = std::max(area.left() + (area.width() - frame.width()) / 2, area.left());
@@ -153,8 +158,10 @@ bool FramePlacement::eventFilter(QObject *watched, QEvent *event) {
             break;
         case QEvent::Resize:
             // A window that settles its size as it is shown (a message box does) is placed again
-            // before it appears.
-            if (placed_.isValid() && window_->size() != placedSize_)
+            // before it appears. One the window system stretched past the size it can have (a page
+            // shows a main window over the whole canvas) gets that size back, in the middle, whenever
+            // the news comes.
+            if (window_->size() != placedSize_ && (placed_.isValid() || !withinLimits()))
                 place(assumed_);
             break;
         case QEvent::Move:

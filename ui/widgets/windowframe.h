@@ -32,6 +32,7 @@ private:
     explicit FramePlacement(QWidget *window);
     bool frameless() const;
     std::optional<QMargins> framedMargins() const;
+    bool withinLimits() const; // the window's size is one it can have
     void place(const QMargins &margins);
     void checkFrame(bool activated);
 
