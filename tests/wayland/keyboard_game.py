@@ -147,6 +147,13 @@ def open_cell(c, r):
     pos = (c, r)
     key("space")
     img = until(f"the card at {(c, r)} opening", lambda img: face(img, c, r) != BACK)
+    # A card is read once it is drawn whole: the same in two looks one after the other (a look taken
+    # while the compositor puts up the new picture can show neither the back nor the face).
+    while True:
+        again = shot()
+        if face(again, c, r) == face(img, c, r):
+            break
+        img = again
     seen = frame_at(img)
     if seen not in (None, (c, r)):  # None: the frame's colour mixes with an open face
         sys.exit(f"the frame went to {seen}, not {(c, r)}")
