@@ -256,8 +256,9 @@ void FieldAccessible::setSelection(int selectionIndex, int startOffset, int endO
     const int length = characterCount();
     startOffset = std::clamp(startOffset, 0, length);
     endOffset = std::clamp(endOffset < 0 ? length : endOffset, 0, length);
-    // The caret goes to the end that was given last, as a selection made by keys leaves it.
-    field()->setSelection(endOffset, startOffset - endOffset);
+    // The caret goes to the end that was given last, as a selection made by keys leaves it: the line
+    // edit puts it at the far end of the length it is given.
+    field()->setSelection(startOffset, endOffset - startOffset);
 }
 
 int FieldAccessible::characterCount() const {
