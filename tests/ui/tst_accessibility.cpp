@@ -634,19 +634,19 @@ void AccessibilityTest::textCaretAndSelectionFollowTheReader_data() {
     QTest::addColumn<QString>("read");
     QTest::newRow("field") << TextWidget([](QWidget *parent) -> QWidget * {
         return new QLineEdit(QStringLiteral("Ура, память!!"), parent);
-    }) << "Ура, память!!";
+    }) << QStringLiteral("Ура, память!!");
     QTest::newRow("number field") << TextWidget([](QWidget *parent) -> QWidget * {
         auto *spin = new QSpinBox(parent);
         spin->setRange(0, 99999);
         spin->setValue(12345);
         return spin;
-    }) << "12345";
+    }) << QStringLiteral("12345");
     QTest::newRow("read-only text") << TextWidget([](QWidget *parent) -> QWidget * {
         auto *memo = new QTextEdit(parent);
         memo->setReadOnly(true);
         memo->setPlainText(QStringLiteral("Найдите все\nпары карт."));
         return memo;
-    }) << "Найдите все пары карт.";
+    }) << QStringLiteral("Найдите все пары карт.");
 }
 
 // A reader moves the caret and the selection of every kind of text the same way, and each offset it
