@@ -79,6 +79,10 @@ private slots:
     void readerTextJoinsRowsInsideSentences_data();
     void readerTextJoinsRowsInsideSentences();
     void helpRulesAreReadInWholeSentences();
+    void textCaretAndSelectionFollowTheReader_data();
+    void textCaretAndSelectionFollowTheReader();
+    void numberFieldAnswersAsItsLineEdit();
+    void fieldTakesTextAsTypingWould();
 
 private:
     std::unique_ptr<Program> program;
@@ -620,6 +624,195 @@ void AccessibilityTest::helpRulesAreReadInWholeSentences() {
         QCOMPARE(text->cursorPosition(), c.position());
         QCOMPARE(whole.mid(c.position(), 3), shown.mid(c.position(), 3));
     }
+}
+
+using TextWidget = std::function<QWidget *(QWidget *parent)>;
+Q_DECLARE_METATYPE(TextWidget)
+
+void AccessibilityTest::textCaretAndSelectionFollowTheReader_data() {
+    QTest::addColumn<TextWidget>("make");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("field") << TextWidget([](QWidget *parent) -> QWidget * {
+        return new QLineEdit(QStringLiteral("Ура, память!!"), parent);
+    }) << QStringLiteral("Ура, память!!");
+    QTest::newRow("number field") << TextWidget([](QWidget *parent) -> QWidget * {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(0, 99999);
+        spin->setValue(12345);
+        return spin;
+    }) << QStringLiteral("12345");
+    QTest::newRow("read-only text") << TextWidget([](QWidget *parent) -> QWidget * {
+        auto *memo = new QTextEdit(parent);
+        memo->setReadOnly(true);
+        memo->setPlainText(QStringLiteral("Найдите все\nпары карт."));
+        return memo;
+    }) << QStringLiteral("Найдите все пары карт.");
+}
+
+// A reader moves the caret and the selection of every kind of text the same way, and each offset it
+// gives or gets is the widget's own.
+void AccessibilityTest::textCaretAndSelectionFollowTheReader() {
+    QFETCH(TextWidget, make);
+    QFETCH(QString, read);
+    QWidget window;
+    QWidget *w = make(&window);
+    w->setGeometry(10, 10, 300, 80);
+    window.resize(320, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    const int n = int(read.size());
+    QCOMPARE(iface->text(QAccessible::Value), read);
+    QCOMPARE(text->characterCount(), n);
+    QCOMPARE(text->text(0, -1), read);
+    QCOMPARE(text->text(-3, 3), read.left(3));
+    QCOMPARE(text->text(2, n + 5), read.mid(2));
+    QCOMPARE(text->text(4, 2), QString());
+    using Range = std::pair<int, int>;
+    auto attributes = [&](int offset) {
+        int s = 0, e = 0;
+        text->attributes(offset, &s, &e);
+        return Range{s, e};
+    };
+    QCOMPARE(attributes(0), Range(0, n));
+    QCOMPARE(attributes(n), Range(0, n));
+    QCOMPARE(attributes(-1), Range(-1, -1));
+    QCOMPARE(attributes(n + 1), Range(-1, -1));
+    auto selection = [&](int index) {
+        int s = -7, e = -7;
+        text->selection(index, &s, &e);
+        return Range{s, e};
+    };
+    text->setSelection(0, 1, 4);
+    QCOMPARE(text->selectionCount(), 1);
+    QCOMPARE(selection(0), Range(1, 4));
+    QCOMPARE(text->cursorPosition(), 4);
+    // The caret at the end given last, as keys leave it.
+    text->setSelection(0, 4, 1);
+    QCOMPARE(selection(0), Range(1, 4));
+    QCOMPARE(text->cursorPosition(), 1);
+    text->setSelection(1, 0, 2);
+    QCOMPARE(selection(0), Range(1, 4));
+    QCOMPARE(selection(1), Range(0, 0));
+    text->setSelection(0, -5, n + 5);
+    QCOMPARE(selection(0), Range(0, n));
+    text->setSelection(0, 2, -1);
+    QCOMPARE(selection(0), Range(2, n));
+    QCOMPARE(text->cursorPosition(), n);
+    text->removeSelection(1);
+    QCOMPARE(text->selectionCount(), 1);
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(selection(0), Range(0, 0));
+    text->addSelection(2, 3);
+    QCOMPARE(selection(0), Range(2, 3));
+    text->removeSelection(0);
+    text->setCursorPosition(3);
+    QCOMPARE(text->cursorPosition(), 3);
+    text->scrollToSubstring(1, 3);
+    QCOMPARE(text->cursorPosition(), 1);
+    int s = 0, e = 0;
+    QCOMPARE(text->textAtOffset(-2, QAccessible::CharBoundary, &s, &e), read.mid(1, 1));
+    // The characters' places on the screen, and back.
+    QCOMPARE(text->characterRect(-1), QRect());
+    QCOMPARE(text->characterRect(n), QRect());
+    const QRect first = text->characterRect(0), second = text->characterRect(1);
+    QVERIFY(first.isValid());
+    QCOMPARE(second.y(), first.y());
+    QVERIFY2(second.x() > first.x(), qPrintable(QStringLiteral("%1 %2").arg(first.x()).arg(second.x())));
+    QVERIFY(w->rect().contains(w->mapFromGlobal(second.center())));
+    const int atSecond = text->offsetAtPoint(second.center());
+    QVERIFY2(atSecond >= 0 && atSecond <= 2, qPrintable(QString::number(atSecond)));
+    QCOMPARE(text->offsetAtPoint(w->mapToGlobal(QPoint(-5, -5))), -1);
+}
+
+// What a reader gets of a number field is what its line edit gives, the changes it makes go through it.
+void AccessibilityTest::numberFieldAnswersAsItsLineEdit() {
+    QSpinBox spin;
+    spin.setRange(0, 99999);
+    spin.setValue(12345);
+    spin.resize(200, 30);
+    spin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&spin));
+    auto *line = spin.findChild<QLineEdit *>();
+    QAccessibleInterface *number = QAccessible::queryAccessibleInterface(&spin);
+    QAccessibleInterface *edit = QAccessible::queryAccessibleInterface(line);
+    QCOMPARE(number->role(), QAccessible::SpinBox);
+    QCOMPARE(number->childCount(), 0);
+    QAccessibleTextInterface *a = number->textInterface(), *b = edit->textInterface();
+    QVERIFY(a && b && a != b);
+    QCOMPARE(a->characterCount(), b->characterCount());
+    for (int caret : {0, 3, 5}) {
+        a->setCursorPosition(caret);
+        QCOMPARE(line->cursorPosition(), caret);
+        QCOMPARE(b->cursorPosition(), caret);
+        for (int offset = -2; offset <= 6; ++offset) {
+            QCOMPARE(a->characterRect(offset), b->characterRect(offset));
+            for (auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                  QAccessible::SentenceBoundary, QAccessible::LineBoundary}) {
+                int s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+                QCOMPARE(a->textAtOffset(offset, boundary, &s1, &e1),
+                         b->textAtOffset(offset, boundary, &s2, &e2));
+                QCOMPARE(std::make_pair(s1, e1), std::make_pair(s2, e2));
+                QCOMPARE(a->textBeforeOffset(offset, boundary, &s1, &e1),
+                         b->textBeforeOffset(offset, boundary, &s2, &e2));
+                QCOMPARE(std::make_pair(s1, e1), std::make_pair(s2, e2));
+                QCOMPARE(a->textAfterOffset(offset, boundary, &s1, &e1),
+                         b->textAfterOffset(offset, boundary, &s2, &e2));
+                QCOMPARE(std::make_pair(s1, e1), std::make_pair(s2, e2));
+            }
+        }
+    }
+    a->setSelection(0, 1, 3);
+    QCOMPARE(line->selectedText(), QStringLiteral("23"));
+    QCOMPARE(b->selectionCount(), 1);
+    // Through the field's validator: no letters in a number.
+    QAccessibleEditableTextInterface *change = number->editableTextInterface();
+    QVERIFY(change);
+    change->insertText(0, QStringLiteral("x"));
+    QCOMPARE(spin.text(), QStringLiteral("12345"));
+    change->replaceText(0, 1, QStringLiteral("7"));
+    QCOMPARE(spin.text(), QStringLiteral("72345"));
+    QCOMPARE(number->text(QAccessible::Value), QStringLiteral("72345"));
+    change->deleteText(4, 5);
+    QCOMPARE(spin.text(), QStringLiteral("7234"));
+    QCOMPARE(number->valueInterface()->currentValue().toInt(), 7234);
+}
+
+// A reader's changes to a field are those typing could make; a password is never read out.
+void AccessibilityTest::fieldTakesTextAsTypingWould() {
+    QLineEdit field;
+    field.setMaxLength(5);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleEditableTextInterface *change = iface->editableTextInterface();
+    QVERIFY(change);
+    change->insertText(0, QStringLiteral("абвгде"));
+    QCOMPARE(field.text(), QString());
+    change->insertText(0, QStringLiteral("аб"));
+    change->insertText(1, QStringLiteral("в"));
+    QCOMPARE(field.text(), QStringLiteral("авб"));
+    QCOMPARE(field.cursorPosition(), 2);
+    change->deleteText(0, 1);
+    QCOMPARE(field.text(), QStringLiteral("вб"));
+    change->replaceText(-3, 99, QStringLiteral("г"));
+    QCOMPARE(field.text(), QStringLiteral("г"));
+    iface->setText(QAccessible::Value, QStringLiteral("дежзи"));
+    QCOMPARE(field.text(), QStringLiteral("дежзи"));
+    field.setReadOnly(true);
+    change->insertText(0, QStringLiteral("а"));
+    iface->setText(QAccessible::Value, QStringLiteral("а"));
+    QCOMPARE(field.text(), QStringLiteral("дежзи"));
+    QVERIFY(iface->state().readOnly);
+    field.setEchoMode(QLineEdit::Password);
+    QVERIFY(iface->state().passwordEdit);
+    QCOMPARE(iface->text(QAccessible::Value), QString());
+    QCOMPARE(iface->textInterface()->characterCount(), 0);
+    QCOMPARE(iface->textInterface()->text(0, -1), QString());
+    int s = 0, e = 0;
+    QCOMPARE(iface->textInterface()->textAtOffset(0, QAccessible::LineBoundary, &s, &e), QString());
+    QCOMPARE(std::make_pair(s, e), std::make_pair(0, 0));
 }
 
 QTEST_MAIN(AccessibilityTest)

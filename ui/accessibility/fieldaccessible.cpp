@@ -105,7 +105,79 @@ TextPiece textPiece(const QString &text, int offset, int caret, QAccessible::Tex
     return {};
 }
 
-FieldAccessible::FieldAccessible(QLineEdit *field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+TextAccessible::TextAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+void *TextAccessible::interface_cast(QAccessible::InterfaceType t) {
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QString TextAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value)
+        return shownText();
+    return QAccessibleWidget::text(t);
+}
+
+void TextAccessible::addSelection(int startOffset, int endOffset) {
+    setSelection(0, startOffset, endOffset);
+}
+
+QString TextAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
+    // One run of the same look over the whole text.
+    *startOffset = offset < 0 || offset > characterCount() ? -1 : 0;
+    *endOffset = *startOffset < 0 ? -1 : characterCount();
+    return {};
+}
+
+QString TextAccessible::text(int startOffset, int endOffset) const {
+    const QString s = shownText();
+    if (endOffset < 0 || endOffset > s.size())
+        endOffset = int(s.size());
+    startOffset = std::max(0, startOffset);
+    if (startOffset >= endOffset)
+        return {};
+    return s.mid(startOffset, endOffset - startOffset);
+}
+
+QString TextAccessible::piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where,
+                              int *startOffset, int *endOffset) const {
+    const TextPiece p = textPiece(shownText(), offset, cursorPosition(), boundary, where);
+    *startOffset = p.start;
+    *endOffset = p.end;
+    return p.text;
+}
+
+QString TextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                         int *startOffset, int *endOffset) const {
+    return piece(offset, boundaryType, PieceAt::Before, startOffset, endOffset);
+}
+
+QString TextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                        int *startOffset, int *endOffset) const {
+    return piece(offset, boundaryType, PieceAt::After, startOffset, endOffset);
+}
+
+QString TextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                     int *endOffset) const {
+    return piece(offset, boundaryType, PieceAt::At, startOffset, endOffset);
+}
+
+void TextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex != 0)
+        return;
+    const int length = characterCount();
+    // The caret goes to the end that was given last, as a selection made by keys leaves it.
+    select(std::clamp(startOffset, 0, length), std::clamp(endOffset < 0 ? length : endOffset, 0, length));
+}
+
+int TextAccessible::characterCount() const {
+    return int(shownText().size());
+}
+
+FieldAccessible::FieldAccessible(QLineEdit *field) : TextAccessible(field, QAccessible::EditableText) {}
+
+FieldAccessible::FieldAccessible(QWidget *w, QAccessible::Role role) : TextAccessible(w, role) {}
 
 QAccessibleInterface *FieldAccessible::factory(const QString &, QObject *object) {
     if (auto *field = qobject_cast<QLineEdit *>(object))
@@ -122,20 +194,16 @@ QString FieldAccessible::shownText() const {
 }
 
 void *FieldAccessible::interface_cast(QAccessible::InterfaceType t) {
-    if (t == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
     if (t == QAccessible::EditableTextInterface)
         return static_cast<QAccessibleEditableTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return TextAccessible::interface_cast(t);
 }
 
 QString FieldAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value)
-        return shownText();
     if (t == QAccessible::Name && field()->accessibleName().isEmpty() && field()->parentWidget() &&
         field()->parentWidget()->inherits("QAbstractSpinBox"))
         return field()->parentWidget()->accessibleName();
-    return QAccessibleWidget::text(t);
+    return TextAccessible::text(t);
 }
 
 void FieldAccessible::setText(QAccessible::Text t, const QString &text) {
@@ -159,17 +227,6 @@ QAccessible::State FieldAccessible::state() const {
     s.selectableText = true;
     s.focusable = field()->focusPolicy() != Qt::NoFocus;
     return s;
-}
-
-void FieldAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
-QString FieldAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
-    // One run of the same look over the whole text.
-    *startOffset = offset < 0 || offset > characterCount() ? -1 : 0;
-    *endOffset = *startOffset < 0 ? -1 : characterCount();
-    return {};
 }
 
 int FieldAccessible::cursorPosition() const {
@@ -208,39 +265,6 @@ void FieldAccessible::selection(int selectionIndex, int *startOffset, int *endOf
     *endOffset = *startOffset + int(field()->selectedText().size());
 }
 
-QString FieldAccessible::text(int startOffset, int endOffset) const {
-    const QString s = shownText();
-    if (endOffset < 0 || endOffset > s.size())
-        endOffset = int(s.size());
-    startOffset = std::max(0, startOffset);
-    if (startOffset >= endOffset)
-        return {};
-    return s.mid(startOffset, endOffset - startOffset);
-}
-
-QString FieldAccessible::piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where,
-                               int *startOffset, int *endOffset) const {
-    const TextPiece p = textPiece(shownText(), offset, cursorPosition(), boundary, where);
-    *startOffset = p.start;
-    *endOffset = p.end;
-    return p.text;
-}
-
-QString FieldAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                          int *startOffset, int *endOffset) const {
-    return piece(offset, boundaryType, PieceAt::Before, startOffset, endOffset);
-}
-
-QString FieldAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int *startOffset, int *endOffset) const {
-    return piece(offset, boundaryType, PieceAt::After, startOffset, endOffset);
-}
-
-QString FieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                      int *startOffset, int *endOffset) const {
-    return piece(offset, boundaryType, PieceAt::At, startOffset, endOffset);
-}
-
 void FieldAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0)
         field()->deselect();
@@ -250,18 +274,9 @@ void FieldAccessible::setCursorPosition(int position) {
     field()->setCursorPosition(position);
 }
 
-void FieldAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex != 0)
-        return;
-    const int length = characterCount();
-    startOffset = std::clamp(startOffset, 0, length);
-    endOffset = std::clamp(endOffset < 0 ? length : endOffset, 0, length);
-    // The caret goes to the end that was given last, as a selection made by keys leaves it.
-    field()->setSelection(endOffset, startOffset - endOffset);
-}
-
-int FieldAccessible::characterCount() const {
-    return int(shownText().size());
+void FieldAccessible::select(int anchor, int caret) {
+    // The line edit puts the caret at the far end of the length it is given.
+    field()->setSelection(anchor, caret - anchor);
 }
 
 void FieldAccessible::scrollToSubstring(int startIndex, int endIndex) {
@@ -295,8 +310,7 @@ void FieldAccessible::replaceText(int startOffset, int endOffset, const QString 
     field()->setCursorPosition(pos);
 }
 
-NumberFieldAccessible::NumberFieldAccessible(QSpinBox *spin)
-    : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+NumberFieldAccessible::NumberFieldAccessible(QSpinBox *spin) : FieldAccessible(spin, QAccessible::SpinBox) {}
 
 QAccessibleInterface *NumberFieldAccessible::factory(const QString &, QObject *object) {
     if (auto *spin = qobject_cast<QSpinBox *>(object))
@@ -308,31 +322,25 @@ QSpinBox *NumberFieldAccessible::spin() const {
     return static_cast<QSpinBox *>(widget());
 }
 
-FieldAccessible *NumberFieldAccessible::edit() const {
-    // The line edit's description is the one the accessibility cache keeps for it.
-    if (!edit_)
-        edit_ = static_cast<FieldAccessible *>(
-            QAccessible::queryAccessibleInterface(spin()->findChild<QLineEdit *>()));
-    return edit_;
+QLineEdit *NumberFieldAccessible::field() const {
+    // The box's own line edit, which the toolkit keeps for it as long as the box lives.
+    return spin()->findChild<QLineEdit *>();
 }
 
 void *NumberFieldAccessible::interface_cast(QAccessible::InterfaceType t) {
-    switch (t) {
-    case QAccessible::ValueInterface:
+    if (t == QAccessible::ValueInterface)
         return static_cast<QAccessibleValueInterface *>(this);
-    case QAccessible::TextInterface:
-        return static_cast<QAccessibleTextInterface *>(this);
-    case QAccessible::EditableTextInterface:
-        return static_cast<QAccessibleEditableTextInterface *>(this);
-    default:
-        return QAccessibleWidget::interface_cast(t);
-    }
+    return FieldAccessible::interface_cast(t);
 }
 
 QString NumberFieldAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value)
         return spin()->text();
     return QAccessibleWidget::text(t);
+}
+
+void NumberFieldAccessible::setText(QAccessible::Text t, const QString &text) {
+    QAccessibleWidget::setText(t, text);
 }
 
 QAccessible::State NumberFieldAccessible::state() const {
@@ -364,7 +372,7 @@ QVariant NumberFieldAccessible::minimumStepSize() const {
     return spin()->singleStep();
 }
 
-MemoAccessible::MemoAccessible(QTextEdit *memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
+MemoAccessible::MemoAccessible(QTextEdit *memo) : TextAccessible(memo, QAccessible::EditableText) {}
 
 QAccessibleInterface *MemoAccessible::factory(const QString &, QObject *object) {
     if (auto *memo = qobject_cast<QTextEdit *>(object); memo && memo->isReadOnly())
@@ -376,20 +384,8 @@ QTextEdit *MemoAccessible::memo() const {
     return static_cast<QTextEdit *>(widget());
 }
 
-void *MemoAccessible::interface_cast(QAccessible::InterfaceType t) {
-    if (t == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface *>(this);
-    return QAccessibleWidget::interface_cast(t);
-}
-
 QString MemoAccessible::shownText() const {
     return readerText(memo()->toPlainText());
-}
-
-QString MemoAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value)
-        return shownText();
-    return QAccessibleWidget::text(t);
 }
 
 QAccessible::State MemoAccessible::state() const {
@@ -399,16 +395,6 @@ QAccessible::State MemoAccessible::state() const {
     s.multiLine = true;
     s.selectableText = true;
     return s;
-}
-
-void MemoAccessible::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset);
-}
-
-QString MemoAccessible::attributes(int offset, int *startOffset, int *endOffset) const {
-    *startOffset = offset < 0 || offset > characterCount() ? -1 : 0;
-    *endOffset = *startOffset < 0 ? -1 : characterCount();
-    return {};
 }
 
 int MemoAccessible::cursorPosition() const {
@@ -447,39 +433,6 @@ void MemoAccessible::selection(int selectionIndex, int *startOffset, int *endOff
     *endOffset = c.selectionEnd();
 }
 
-QString MemoAccessible::text(int startOffset, int endOffset) const {
-    const QString s = shownText();
-    if (endOffset < 0 || endOffset > s.size())
-        endOffset = int(s.size());
-    startOffset = std::max(0, startOffset);
-    if (startOffset >= endOffset)
-        return {};
-    return s.mid(startOffset, endOffset - startOffset);
-}
-
-QString MemoAccessible::piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where,
-                              int *startOffset, int *endOffset) const {
-    const TextPiece p = textPiece(shownText(), offset, cursorPosition(), boundary, where);
-    *startOffset = p.start;
-    *endOffset = p.end;
-    return p.text;
-}
-
-QString MemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                         int *startOffset, int *endOffset) const {
-    return piece(offset, boundaryType, PieceAt::Before, startOffset, endOffset);
-}
-
-QString MemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                        int *startOffset, int *endOffset) const {
-    return piece(offset, boundaryType, PieceAt::After, startOffset, endOffset);
-}
-
-QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                                     int *endOffset) const {
-    return piece(offset, boundaryType, PieceAt::At, startOffset, endOffset);
-}
-
 void MemoAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex != 0)
         return;
@@ -494,18 +447,11 @@ void MemoAccessible::setCursorPosition(int position) {
     memo()->setTextCursor(c);
 }
 
-void MemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex != 0)
-        return;
-    const int length = characterCount();
+void MemoAccessible::select(int anchor, int caret) {
     QTextCursor c = memo()->textCursor();
-    c.setPosition(std::clamp(startOffset, 0, length));
-    c.setPosition(std::clamp(endOffset < 0 ? length : endOffset, 0, length), QTextCursor::KeepAnchor);
+    c.setPosition(anchor);
+    c.setPosition(caret, QTextCursor::KeepAnchor);
     memo()->setTextCursor(c);
-}
-
-int MemoAccessible::characterCount() const {
-    return int(shownText().size());
 }
 
 void MemoAccessible::scrollToSubstring(int startIndex, int endIndex) {

@@ -26,12 +26,42 @@ TextPiece textPiece(const QString &text, int offset, int caret, QAccessible::Tex
 // sentence's end and around blank rows stay. One character for one, so offsets stay those of the text.
 QString readerText(const QString &shown);
 
+// A text as assistive technology reads it: the pieces, the attributes, the selection's offsets kept in
+// the text, answered the same way for every kind of text; each kind gives what it shows and how its
+// caret and selection move.
+class TextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    void *interface_cast(QAccessible::InterfaceType t) override;
+    QString text(QAccessible::Text t) const override;
+
+    void addSelection(int startOffset, int endOffset) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int characterCount() const override;
+
+protected:
+    TextAccessible(QWidget *w, QAccessible::Role role);
+    // What a reader may see of the text.
+    virtual QString shownText() const = 0;
+    // Selects from `anchor` to `caret`, both within the text, the caret at `caret`.
+    virtual void select(int anchor, int caret) = 0;
+
+private:
+    QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where, int *startOffset,
+                  int *endOffset) const;
+};
+
 // Our entry fields as assistive technology sees them: the toolkit's own description of a line edit
 // answers a reader's request for the word at the end of the text with an endless loop, so every field
 // (a spin box's too) gets this one instead.
-class FieldAccessible : public QAccessibleWidget,
-                        public QAccessibleTextInterface,
-                        public QAccessibleEditableTextInterface {
+class FieldAccessible : public TextAccessible, public QAccessibleEditableTextInterface {
 public:
     explicit FieldAccessible(QLineEdit *field);
 
@@ -40,28 +70,18 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType t) override;
     QString text(QAccessible::Text t) const override;
+    using TextAccessible::text;
     void setText(QAccessible::Text t, const QString &text) override;
     QAccessible::State state() const override;
 
     // QAccessibleTextInterface
-    void addSelection(int startOffset, int endOffset) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
     int cursorPosition() const override;
     QRect characterRect(int offset) const override;
     int selectionCount() const override;
     int offsetAtPoint(const QPoint &point) const override;
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
     void removeSelection(int selectionIndex) override;
     void setCursorPosition(int position) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    int characterCount() const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
 
     // QAccessibleEditableTextInterface
@@ -69,20 +89,19 @@ public:
     void insertText(int offset, const QString &text) override;
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
-private:
-    QLineEdit *field() const;
-    // What a reader may see: nothing of a password.
-    QString shownText() const;
-    QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where, int *startOffset,
-                  int *endOffset) const;
+protected:
+    // A widget whose text is a line edit of its own: a number field.
+    FieldAccessible(QWidget *w, QAccessible::Role role);
+    // The line edit that holds the text.
+    virtual QLineEdit *field() const;
+    // Nothing of a password.
+    QString shownText() const override;
+    void select(int anchor, int caret) override;
 };
 
-// A number field: its number for readers and its text through its line edit's description, which the
-// toolkit's own description of a spin box would bypass.
-class NumberFieldAccessible : public QAccessibleWidget,
-                              public QAccessibleValueInterface,
-                              public QAccessibleTextInterface,
-                              public QAccessibleEditableTextInterface {
+// A number field: its number for readers, and its text as its line edit's, which the toolkit's own
+// description of a spin box would bypass.
+class NumberFieldAccessible : public FieldAccessible, public QAccessibleValueInterface {
 public:
     explicit NumberFieldAccessible(QSpinBox *spin);
 
@@ -90,6 +109,9 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType t) override;
     QString text(QAccessible::Text t) const override;
+    using FieldAccessible::text;
+    // A reader changes the number through the value, not by setting the text.
+    void setText(QAccessible::Text t, const QString &text) override;
     QAccessible::State state() const override;
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
@@ -101,79 +123,41 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
-    // QAccessibleTextInterface, passed on to the line edit
-    void addSelection(int s, int e) override { edit()->addSelection(s, e); }
-    QString attributes(int o, int *s, int *e) const override { return edit()->attributes(o, s, e); }
-    int cursorPosition() const override { return edit()->cursorPosition(); }
-    QRect characterRect(int o) const override { return edit()->characterRect(o); }
-    int selectionCount() const override { return edit()->selectionCount(); }
-    int offsetAtPoint(const QPoint &p) const override { return edit()->offsetAtPoint(p); }
-    void selection(int i, int *s, int *e) const override { edit()->selection(i, s, e); }
-    QString text(int s, int e) const override { return edit()->text(s, e); }
-    QString textBeforeOffset(int o, QAccessible::TextBoundaryType b, int *s, int *e) const override {
-        return edit()->textBeforeOffset(o, b, s, e);
-    }
-    QString textAfterOffset(int o, QAccessible::TextBoundaryType b, int *s, int *e) const override {
-        return edit()->textAfterOffset(o, b, s, e);
-    }
-    QString textAtOffset(int o, QAccessible::TextBoundaryType b, int *s, int *e) const override {
-        return edit()->textAtOffset(o, b, s, e);
-    }
-    void removeSelection(int i) override { edit()->removeSelection(i); }
-    void setCursorPosition(int p) override { edit()->setCursorPosition(p); }
-    void setSelection(int i, int s, int e) override { edit()->setSelection(i, s, e); }
-    int characterCount() const override { return edit()->characterCount(); }
-    void scrollToSubstring(int s, int e) override { edit()->scrollToSubstring(s, e); }
-    void deleteText(int s, int e) override { edit()->deleteText(s, e); }
-    void insertText(int o, const QString &t) override { edit()->insertText(o, t); }
-    void replaceText(int s, int e, const QString &t) override { edit()->replaceText(s, e, t); }
+protected:
+    QLineEdit *field() const override;
 
 private:
     QSpinBox *spin() const;
-    FieldAccessible *edit() const;
-    mutable FieldAccessible *edit_ = nullptr;
 };
 
 // A read-only text of many lines (the help's rules): the caret that the keys move, and the pieces of
 // the text answered like a field's.
-class MemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class MemoAccessible : public TextAccessible {
 public:
     explicit MemoAccessible(QTextEdit *memo);
 
     // Answers for every read-only QTextEdit.
     static QAccessibleInterface *factory(const QString &className, QObject *object);
 
-    void *interface_cast(QAccessible::InterfaceType t) override;
-    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     int childCount() const override { return 0; }
     QAccessibleInterface *child(int) const override { return nullptr; }
 
-    void addSelection(int startOffset, int endOffset) override;
-    QString attributes(int offset, int *startOffset, int *endOffset) const override;
     int cursorPosition() const override;
     QRect characterRect(int offset) const override;
     int selectionCount() const override;
     int offsetAtPoint(const QPoint &point) const override;
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
-    QString text(int startOffset, int endOffset) const override;
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                             int *endOffset) const override;
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                            int *endOffset) const override;
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override;
     void removeSelection(int selectionIndex) override;
     void setCursorPosition(int position) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
-    int characterCount() const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
+
+protected:
+    QString shownText() const override;
+    void select(int anchor, int caret) override;
 
 private:
     QTextEdit *memo() const;
-    QString shownText() const;
-    QString piece(int offset, QAccessible::TextBoundaryType boundary, PieceAt where, int *startOffset,
-                  int *endOffset) const;
 };
 
 // Puts the descriptions of our own in place; called once, before the first window is made.
