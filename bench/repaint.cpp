@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -61,13 +62,19 @@ int main(int argc, char **argv) {
     bench::QuietHost host;
     game::ClockSeededRandom random;
     game::Game game(host, random);
-    game.New1Click();
-    // A board in the middle of a game: a third taken off, a third open, a third face down.
-    for (int i = 0; i < game::Game::CellCount; ++i) {
-        if (i % 3 == 0)
-            game.Present[size_t(i)] = false;
-        else if (i % 3 == 1)
-            game.Revealed[size_t(i)] = true;
+    game.newGame();
+    // A board in the middle of a game, played there: a third of the pairs taken off, a move's two cards
+    // open, the rest face down.
+    std::map<qint32, std::vector<int>> byFace;
+    for (int i = 0; i < game::Game::CellCount; ++i)
+        byFace[game.cards()[size_t(i)]].push_back(i);
+    int taken = 0;
+    for (const auto &[face, cells] : byFace) {
+        game.open(game::Game::cellAt(cells[0]));
+        game.open(game::Game::cellAt(cells[1]));
+        if (++taken > game::Game::Pairs / 3)
+            break; // the last pair stays open
+        game.turnBack();
     }
     ui::DrawGrid grid(game);
 
