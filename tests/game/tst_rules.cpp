@@ -47,6 +47,8 @@ private slots:
     void releases_data();
     void releases();
     void noRepaintWhilePaused();
+    void openOffTheBoardOpensNothing_data();
+    void openOffTheBoardOpensNothing();
     void foundPairWaitsForTheRightRelease();
     void lastPairEndsTheGameInOrder();
     void scores_data();
@@ -128,6 +130,31 @@ void RulesTest::noRepaintWhilePaused() {
     const int paused = f.host.repaints;
     play(f, "R4 L9 Lout O1");
     QCOMPARE(f.host.repaints, paused); // ...but none while paused
+}
+
+// A cell past the board's edge is a release outside every cell: nothing opens, and the move in hand
+// stays as it was.
+void RulesTest::openOffTheBoardOpensNothing_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::newRow("right of the last column") << 10 << 0;
+    QTest::newRow("below the last row") << 0 << 5;
+    QTest::newRow("far off") << 1000 << 1000;
+    QTest::newRow("left of the first column") << -1 << 2;
+}
+
+void RulesTest::openOffTheBoardOpensNothing() {
+    QFETCH(int, col);
+    QFETCH(int, row);
+    GameFixture f;
+    play(f, "L3");
+    const int before = f.host.repaints;
+    f.game.open(game::Cell{col, row});
+    QCOMPARE(f.host.repaints, before + 1); // repainted, as any release
+    QCOMPARE(f.revealedPresent(), QList<int>{3});
+    QVERIFY(!f.game.awaitingFirst() && f.game.canOpen());
+    play(f, "L4 R4");
+    QCOMPARE(f.game.shots(), 1);
 }
 
 void RulesTest::foundPairWaitsForTheRightRelease() {
