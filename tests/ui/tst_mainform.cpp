@@ -57,6 +57,7 @@ private slots:
     void menu();
     void startingState();
     void mouseReleasesPlayThroughTheBoard();
+    void otherButtonsPlayNothing();
     void pauseKeyAndDisabledCommand();
     void newGameKeyDealsAgain();
     void statusLabelsKeepTheSizeOfTheirText();
@@ -235,6 +236,26 @@ void MainFormTest::mouseReleasesPlayThroughTheBoard() {
     QTest::mouseClick(grid, Qt::RightButton, {}, centre(b));
     QVERIFY(!g.present(a) && !g.present(mate));
     QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 2"));
+}
+
+// The middle button neither opens a card nor turns a move back, over a card or anywhere else.
+void MainFormTest::otherButtonsPlayNothing() {
+    TMainForm *w = program->MainForm;
+    game::Game &g = w->game();
+    QWidget *grid = child("DrawGrid1");
+    int b = 1;
+    while (g.cards()[size_t(b)] == g.cards()[0])
+        ++b;
+    QTest::mouseClick(grid, Qt::MiddleButton, {}, e2e::cellCentre(0));
+    QVERIFY(!g.revealed(0));
+    QVERIFY(g.awaitingFirst() && g.canOpen());
+    e2e::clickCell(grid, 0);
+    e2e::clickCell(grid, b);
+    QTest::mouseClick(grid, Qt::MiddleButton, {}, e2e::cellCentre(b));
+    QTest::mouseClick(grid, Qt::MiddleButton, {}, QPoint(540, 5));
+    QVERIFY(g.revealed(0) && g.revealed(b));
+    QVERIFY(!g.canOpen());
+    QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 0"));
 }
 
 void MainFormTest::pauseKeyAndDisabledCommand() {
