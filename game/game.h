@@ -75,8 +75,8 @@ public:
 
     Game(GameHost &host, RandomSource &random);
 
-    // Commands. While a window of the rules is up (a step waits for its close), they do nothing but the
-    // clock's tick: the game goes on only from that window. Neither do the board's commands while paused.
+    // Commands. While a window of the rules is up (a step waits for its close), all but the clock's tick
+    // do nothing: the game goes on only from that window. open and turnBack do nothing while paused.
     void newGame();
     // A left release over `cell` (or its key on the framed cell): turns that card face up. A cell off
     // the board is a release outside every cell, which only repaints.
@@ -117,8 +117,8 @@ public:
     bool paused() const { return paused_; }
     // Whether the player gave up by showing every card: nothing can be opened until a new game.
     bool showingAll() const { return showingAll_; }
-    // Whether a card may be opened now, and whether the next card opened is the first of a move.
-    // After the second card both are false until the right release turns the two back.
+    // Whether a card may be opened now, and whether the next card opened is the first of a move. After
+    // a move's second card none may be opened until the right release turns the two back.
     bool canOpen() const { return canOpen_; }
     bool awaitingFirst() const { return awaitFirst_; }
     // The cells of the last move: the first card opened and the second.
