@@ -63,19 +63,20 @@ int main(int argc, char **argv) {
     game::ClockSeededRandom random;
     game::Game game(host, random);
     game.newGame();
-    // A board in the middle of a game, played there: a third of the pairs taken off, a move's two cards
-    // open, the rest face down.
+    // A board given up in the middle of a game, played there: eight pairs taken off, then every other
+    // card shown, so that the repaint draws many different pictures and the empty place.
     std::map<qint32, std::vector<int>> byFace;
     for (int i = 0; i < game::Game::CellCount; ++i)
         byFace[game.cards()[size_t(i)]].push_back(i);
     int taken = 0;
     for (const auto &[face, cells] : byFace) {
+        if (taken++ == 8)
+            break;
         game.open(game::Game::cellAt(cells[0]));
         game.open(game::Game::cellAt(cells[1]));
-        if (++taken > game::Game::Pairs / 3)
-            break; // the last pair stays open
         game.turnBack();
     }
+    game.showAll();
     ui::DrawGrid grid(game);
 
     std::vector<QPixmap> decoded;
