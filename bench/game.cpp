@@ -36,7 +36,7 @@ void findPairs(QWidget *window) {
     }
     std::map<qint32, std::vector<int>> byFace;
     for (int i = 0; i < game::Game::CellCount; ++i)
-        byFace[main->game().Cards[size_t(i)]].push_back(i);
+        byFace[main->game().cards()[size_t(i)]].push_back(i);
     int delay = 0, found = 0;
     for (const auto &[face, cells] : byFace) {
         if (cells.size() != 2 || found == 5)
@@ -50,7 +50,7 @@ void findPairs(QWidget *window) {
         delay += 400;
     }
     QTimer::singleShot(delay, board, [main, found] {
-        bench::report("pairs-found", main->game().Imagines);
+        bench::report("pairs-found", main->game().imagines());
         bench::report("pairs-asked", found);
     });
 }

@@ -82,7 +82,7 @@ int main(int argc, char **argv) {
     bench::QuietHost host;
     game::ClockSeededRandom random;
     game::Game game(host, random);
-    game.New1Click();
+    game.newGame();
     ui::DrawGrid grid(game);
     board = &grid;
     grid.show();

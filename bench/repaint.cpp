@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -61,14 +62,21 @@ int main(int argc, char **argv) {
     bench::QuietHost host;
     game::ClockSeededRandom random;
     game::Game game(host, random);
-    game.New1Click();
-    // A board in the middle of a game: a third taken off, a third open, a third face down.
-    for (int i = 0; i < game::Game::CellCount; ++i) {
-        if (i % 3 == 0)
-            game.Present[size_t(i)] = false;
-        else if (i % 3 == 1)
-            game.Revealed[size_t(i)] = true;
+    game.newGame();
+    // A board given up in the middle of a game, played there: eight pairs taken off, then every other
+    // card shown, so that the repaint draws many different pictures and the empty place.
+    std::map<qint32, std::vector<int>> byFace;
+    for (int i = 0; i < game::Game::CellCount; ++i)
+        byFace[game.cards()[size_t(i)]].push_back(i);
+    int taken = 0;
+    for (const auto &[face, cells] : byFace) {
+        if (taken++ == 8)
+            break;
+        game.open(game::Game::cellAt(cells[0]));
+        game.open(game::Game::cellAt(cells[1]));
+        game.turnBack();
     }
+    game.showAll();
     ui::DrawGrid grid(game);
 
     std::vector<QPixmap> decoded;

@@ -11,12 +11,12 @@ Game::Game(GameHost &host, RandomSource &random) : host_(host), random_(random) 
 
 CellView Game::cellView(int col, int row) const {
     const int i = index(col, row);
-    if (Paused)
+    if (paused_)
         return {};
-    if (!Present[i])
+    if (!present_[i])
         return {CellShows::Empty, 0};
-    if (Revealed[i])
-        return {CellShows::Face, Cards[i]};
+    if (revealed_[i])
+        return {CellShows::Face, cards_[i]};
     return {};
 }
 
@@ -34,14 +34,14 @@ qint32 Game::finalScore(qint32 seconds, qint32 shots) {
 }
 
 void Game::showPlayer(int player) {
-    status_.players[player - 1] = {PlayerLine::Shows::Player, Names[player - 1], PlayerPairs[player - 1]};
+    status_.players[player - 1] = {PlayerLine::Shows::Player, names_[player - 1], playerPairs_[player - 1]};
 }
 
-void Game::New1Click() {
+void Game::newGame() {
     if (waiting_)
         return;
-    if (PlayerCount == 1) {
-        Seconds = Shots = Imagines = Score = 0;
+    if (playerCount_ == 1) {
+        seconds_ = shots_ = imagines_ = score_ = 0;
         status_.seconds = status_.shots = status_.score = status_.imagines = 0;
         status_.finalScore = false;
         status_.progress = 0;
@@ -49,16 +49,16 @@ void Game::New1Click() {
         status_.clockOn = true;
     } else {
         status_.pauseEnabled = false;
-        CurrentPlayer = 1;
-        PlayerPairs = {0, 0, 0, 0};
+        currentPlayer_ = 1;
+        playerPairs_ = {0, 0, 0, 0};
         status_.playerProgress = {0, 0, 0, 0};
         status_.highlightedPlayer = 1;
         changed();
         waiting_ = true;
-        host_.askPlayerNames(Names, [this] {
+        host_.askPlayerNames(names_, [this] {
             waiting_ = false;
             for (int p = 1; p <= 4; ++p) {
-                if (p <= PlayerCount)
+                if (p <= playerCount_)
                     showPlayer(p);
                 else
                     status_.players[p - 1] = {PlayerLine::Shows::NoPlayer, {}, 0};
@@ -71,20 +71,20 @@ void Game::New1Click() {
 }
 
 void Game::startDeal() {
-    AwaitFirst = true;
-    ShowingAll = false;
-    CanOpen = true;
+    awaitFirst_ = true;
+    showingAll_ = false;
+    canOpen_ = true;
     status_.pauseChecked = false;
-    Paused = false;
+    paused_ = false;
     status_.pausePanelVisible = false;
-    Present.fill(true);
-    Revealed.fill(false);
+    present_.fill(true);
+    revealed_.fill(false);
     changed();
     host_.repaintBoard();
-    DealCards();
+    deal();
 }
 
-void Game::DealCards() {
+void Game::deal() {
     std::array<qint32, Pairs> chosen{};
     for (int slot = 0; slot < Pairs; ++slot) {
         for (;;) {
@@ -106,52 +106,57 @@ void Game::DealCards() {
     // Drawn out in random order; the n-th card drawn fills cell n - 1 in column-major order.
     for (int n = CellCount, out = 0; n >= 1; --n, ++out) {
         const int i = random_.random(n);
-        Cards[out] = remaining.takeAt(i);
+        cards_[out] = remaining.takeAt(i);
     }
 }
 
-void Game::RemoveOpenPair() {
-    Present[index(FirstCol, FirstRow)] = false;
-    Present[index(SecondCol, SecondRow)] = false;
+void Game::removeOpenPair() {
+    present_[index(first_)] = false;
+    present_[index(second_)] = false;
 }
 
-void Game::DrawGrid1MouseUp(MouseButton button, Cell cell) {
-    if (Paused || waiting_)
+void Game::open(Cell cell) {
+    if (paused_ || waiting_)
         return;
-    if (button == MouseButton::Left && cell.valid() && Present[index(cell.col, cell.row)] && CanOpen) {
-        const int i = index(cell.col, cell.row);
-        Revealed[i] = true;
-        if (AwaitFirst || (cell.col == FirstCol && cell.row == FirstRow)) {
-            FirstFace = Cards[i];
-            FirstCol = cell.col;
-            FirstRow = cell.row;
-            AwaitFirst = false;
+    if (onBoard(cell) && present_[index(cell)] && canOpen_) {
+        const int i = index(cell);
+        revealed_[i] = true;
+        if (awaitFirst_ || cell == first_) {
+            firstFace_ = cards_[i];
+            first_ = cell;
+            awaitFirst_ = false;
         } else {
-            CanOpen = false;
-            SecondRow = cell.row;
-            SecondCol = cell.col;
-            AwaitFirst = true;
-            if (Cards[i] == FirstFace) {
-                const bool ended = PlayerCount == 1 ? singlePlayerMatch() : multiPlayerMatch();
+            canOpen_ = false;
+            second_ = cell;
+            awaitFirst_ = true;
+            if (cards_[i] == firstFace_) {
+                const bool ended = playerCount_ == 1 ? singlePlayerMatch() : multiPlayerMatch();
                 if (ended)
                     return; // the end of the game finishes the release once its window has closed
             }
         }
-    } else if (button == MouseButton::Right && AwaitFirst && !CanOpen && !ShowingAll) {
-        CanOpen = true;
-        if (PlayerCount == 1) {
-            ++Shots;
-            status_.shots = Shots;
+    }
+    releaseDone();
+}
+
+void Game::turnBack() {
+    if (paused_ || waiting_)
+        return;
+    if (awaitFirst_ && !canOpen_ && !showingAll_) {
+        canOpen_ = true;
+        if (playerCount_ == 1) {
+            ++shots_;
+            status_.shots = shots_;
         } else {
-            ++CurrentPlayer;
-            if (CurrentPlayer > PlayerCount)
-                CurrentPlayer = 1;
-            status_.highlightedPlayer = CurrentPlayer;
+            ++currentPlayer_;
+            if (currentPlayer_ > playerCount_)
+                currentPlayer_ = 1;
+            status_.highlightedPlayer = currentPlayer_;
         }
-        Revealed[index(FirstCol, FirstRow)] = false;
-        Revealed[index(SecondCol, SecondRow)] = false;
-        if (Cards[index(FirstCol, FirstRow)] == Cards[index(SecondCol, SecondRow)])
-            RemoveOpenPair();
+        revealed_[index(first_)] = false;
+        revealed_[index(second_)] = false;
+        if (cards_[index(first_)] == cards_[index(second_)])
+            removeOpenPair();
     }
     releaseDone();
 }
@@ -162,14 +167,14 @@ void Game::releaseDone() {
 }
 
 bool Game::over() const {
-    if (PlayerCount == 1)
-        return Imagines >= Pairs;
-    return PlayerPairs[0] + PlayerPairs[1] + PlayerPairs[2] + PlayerPairs[3] >= Pairs;
+    if (playerCount_ == 1)
+        return imagines_ >= Pairs;
+    return playerPairs_[0] + playerPairs_[1] + playerPairs_[2] + playerPairs_[3] >= Pairs;
 }
 
 bool Game::singlePlayerMatch() {
-    ++Imagines;
-    status_.imagines = Imagines;
+    ++imagines_;
+    status_.imagines = imagines_;
     status_.progress = qMin(100, status_.progress + 4);
     if (over()) {
         endSinglePlayerGame();
@@ -184,20 +189,20 @@ void Game::endSinglePlayerGame() {
     status_.pauseEnabled = false;
     changed();
     host_.play(Sound::Bonus);
-    CanOpen = true;
-    ++Shots;
-    status_.shots = Shots;
+    canOpen_ = true;
+    ++shots_;
+    status_.shots = shots_;
     status_.clockOn = false;
-    Score = finalScore(Seconds, Shots);
-    status_.score = Score;
+    score_ = finalScore(seconds_, shots_);
+    status_.score = score_;
     status_.finalScore = true;
     changed();
     uncounted_ = true;
     waiting_ = true;
-    host_.showGameOver(Score, [this] {
+    host_.showGameOver(score_, [this] {
         countFinishedGame();
-        RemoveOpenPair();
-        host_.qualify(FinishedGame{Seconds, Shots, Score}, [this] {
+        removeOpenPair();
+        host_.qualify(FinishedGame{seconds_, shots_, score_}, [this] {
             waiting_ = false;
             releaseDone();
         });
@@ -208,15 +213,15 @@ void Game::countFinishedGame() {
     if (!uncounted_)
         return;
     uncounted_ = false;
-    host_.countStatistics(FinishedGame{Seconds, Shots, Score});
+    host_.countStatistics(FinishedGame{seconds_, shots_, score_});
 }
 
 bool Game::multiPlayerMatch() {
-    const int p = CurrentPlayer;
-    ++PlayerPairs[p - 1];
+    const int p = currentPlayer_;
+    ++playerPairs_[p - 1];
     showPlayer(p);
     status_.playerProgress[p - 1] = qMin(100, status_.playerProgress[p - 1] + 4);
-    --CurrentPlayer;
+    --currentPlayer_;
     if (over()) {
         endMultiPlayerGame();
         return true;
@@ -230,53 +235,53 @@ void Game::endMultiPlayerGame() {
     status_.pauseEnabled = false;
     changed();
     host_.play(Sound::Bonus);
-    CanOpen = true;
+    canOpen_ = true;
     // Entered in player order, so that among equal counts the lower player number stands higher.
     Ranking ranking;
-    for (int p = 1; p <= PlayerCount; ++p)
-        insertResult(ranking, Names[p - 1], PlayerPairs[p - 1]);
+    for (int p = 1; p <= playerCount_; ++p)
+        insertResult(ranking, names_[p - 1], playerPairs_[p - 1]);
     waiting_ = true;
     host_.showResults(ranking, [this] {
         waiting_ = false;
-        RemoveOpenPair();
+        removeOpenPair();
         changed();
         host_.repaintBoard();
         releaseDone();
     });
 }
 
-void Game::ShowAllCards1Click() {
+void Game::showAll() {
     if (waiting_)
         return;
-    Revealed.fill(true);
+    revealed_.fill(true);
     status_.pauseEnabled = false;
     status_.clockOn = false;
-    CanOpen = false;
-    ShowingAll = true;
+    canOpen_ = false;
+    showingAll_ = true;
     changed();
     host_.repaintBoard();
 }
 
-void Game::Timer1Timer() {
-    ++Seconds;
-    if (Seconds != 0 && Shots != 0)
-        Score = runningScore(Imagines, Seconds, Shots);
-    status_.seconds = Seconds;
-    status_.score = Score;
+void Game::tick() {
+    ++seconds_;
+    if (seconds_ != 0 && shots_ != 0)
+        score_ = runningScore(imagines_, seconds_, shots_);
+    status_.seconds = seconds_;
+    status_.score = score_;
     status_.finalScore = false;
     changed();
 }
 
-void Game::Pause1Click() {
+void Game::pause() {
     if (waiting_)
         return;
     if (status_.pauseChecked) {
         status_.pausePanelVisible = false;
-        Paused = false;
+        paused_ = false;
         status_.clockOn = true;
     } else {
         status_.pausePanelVisible = true;
-        Paused = true;
+        paused_ = true;
         status_.clockOn = false;
     }
     changed();

@@ -11,6 +11,7 @@
 
 namespace game {
 
+// The buttons of a release on the board; the window turns them into the commands.
 enum class MouseButton { Left, Right, Other };
 
 struct Cell {
@@ -74,52 +75,66 @@ public:
 
     Game(GameHost &host, RandomSource &random);
 
-    // Commands and events. While a window of the rules is up (a step waits for its close), the commands
-    // do nothing: the game goes on only from that window.
-    void New1Click();
-    void DealCards();
-    void RemoveOpenPair();
-    // A release on the board, over `cell` or, when it is not valid, outside every cell.
-    void DrawGrid1MouseUp(MouseButton button, Cell cell);
-    void ShowAllCards1Click();
-    void Timer1Timer();
-    void Pause1Click();
-    void setPlayerCount(int count) { PlayerCount = count; }
+    // Commands. While a window of the rules is up (a step waits for its close), all but the clock's tick
+    // do nothing: the game goes on only from that window. open and turnBack do nothing while paused.
+    void newGame();
+    // A left release over `cell` (or its key on the framed cell): turns that card face up. A cell off
+    // the board is a release outside every cell, which only repaints.
+    void open(Cell cell);
+    // A right release anywhere on the board: turns the two open cards back, taking a found pair off.
+    void turnBack();
+    void showAll();
+    void tick();
+    // The Pause command: pauses, or goes on from the pause.
+    void pause();
+    // Takes effect with the next new game.
+    void setPlayerCount(int count) { playerCount_ = count; }
     // A finished single-player game is counted into the statistics once its message box closes; a
     // close of the program while the box is still up (a logout) counts it first, before the save.
     void countFinishedGame();
+    // Lays `cards` (faces by cell index) in place of the dealt ones and changes nothing else: tests of
+    // the window, whose deal comes from the clock, play a board they know. Not for the program.
+    void dealForTest(const std::array<qint32, CellCount> &cards) { cards_ = cards; }
 
     static int index(int col, int row) { return col * Rows + row; }
+    static int index(Cell cell) { return index(cell.col, cell.row); }
+    static Cell cellAt(int index) { return {index / Rows, index % Rows}; }
+    static bool onBoard(Cell cell) { return cell.valid() && cell.col < Columns && cell.row < Rows; }
+
     // What a cell shows now; a paused board shows only backs.
     CellView cellView(int col, int row) const;
+    // The face dealt to each cell (by index), shown or not.
+    const std::array<qint32, CellCount> &cards() const { return cards_; }
+    // Whether the cell's card is still on the board, and whether it lies face up (also while paused).
+    bool present(int index) const { return present_[size_t(index)]; }
+    bool revealed(int index) const { return revealed_[size_t(index)]; }
 
     const Status &status() const { return status_; }
     // Whether a step of the rules waits for a window to close.
     bool waiting() const { return waiting_; }
     // Whether every pair has been found: the game is over.
     bool over() const;
-
-    std::array<qint32, CellCount> Cards{};
-    std::array<bool, CellCount> Present{};
-    std::array<bool, CellCount> Revealed{};
-    bool AwaitFirst = false;
-    bool CanOpen = false;
-    bool ShowingAll = false;
-    bool Paused = false;
+    bool paused() const { return paused_; }
+    // Whether the player gave up by showing every card: nothing can be opened until a new game.
+    bool showingAll() const { return showingAll_; }
+    // Whether a card may be opened now, and whether the next card opened is the first of a move. After
+    // a move's second card none may be opened until the right release turns the two back.
+    bool canOpen() const { return canOpen_; }
+    bool awaitingFirst() const { return awaitFirst_; }
+    // The cells of the last move: the first card opened and the second.
+    Cell firstCell() const { return first_; }
+    Cell secondCell() const { return second_; }
 
     // Single-player counters.
-    qint32 Seconds = 0;
-    qint32 Shots = 0;
-    qint32 Score = 0;
-    qint32 Imagines = 0;
+    qint32 seconds() const { return seconds_; }
+    qint32 shots() const { return shots_; }
+    qint32 score() const { return score_; }
+    qint32 imagines() const { return imagines_; }
 
-    qint32 FirstFace = 0, FirstCol = 0, FirstRow = 0, SecondCol = 0, SecondRow = 0;
-
-    // Players (index 0 is player 1).
-    qint32 PlayerCount = 1;
-    qint32 CurrentPlayer = 1;
-    std::array<qint32, 4> PlayerPairs{};
-    PlayerNames Names;
+    // Players 1..playerCount(); currentPlayer() is on turn.
+    int playerCount() const { return playerCount_; }
+    int currentPlayer() const { return currentPlayer_; }
+    const PlayerNames &names() const { return names_; }
 
     static qint32 finalScore(qint32 seconds, qint32 shots);
     static qint32 runningScore(qint32 imagines, qint32 seconds, qint32 shots);
@@ -131,6 +146,8 @@ private:
     void endSinglePlayerGame();
     void endMultiPlayerGame();
     void startDeal();
+    void deal();
+    void removeOpenPair();
     void releaseDone();
     void showPlayer(int player);
     void changed() { host_.statusChanged(); }
@@ -140,6 +157,29 @@ private:
     Status status_;
     bool uncounted_ = false; // a finished game whose statistics are still to be counted
     bool waiting_ = false;
+
+    std::array<qint32, CellCount> cards_{};
+    std::array<bool, CellCount> present_{};
+    std::array<bool, CellCount> revealed_{};
+    bool awaitFirst_ = false;
+    bool canOpen_ = false;
+    bool showingAll_ = false;
+    bool paused_ = false;
+
+    qint32 seconds_ = 0;
+    qint32 shots_ = 0;
+    qint32 score_ = 0;
+    qint32 imagines_ = 0;
+
+    qint32 firstFace_ = 0;
+    Cell first_{0, 0};
+    Cell second_{0, 0};
+
+    // Players (index 0 is player 1).
+    qint32 playerCount_ = 1;
+    qint32 currentPlayer_ = 1;
+    std::array<qint32, 4> playerPairs_{};
+    PlayerNames names_;
 };
 
 } // namespace game

@@ -76,7 +76,7 @@ private:
         else
             next();
     }
-    bool secondPresent() const { return game->Present[game::Game::index(game->SecondCol, game->SecondRow)]; }
+    bool secondPresent() const { return game->present(game::Game::index(game->secondCell())); }
 };
 
 // Hands out a scripted sequence and remembers the bounds it was asked for; once the script is used
@@ -112,30 +112,31 @@ struct GameFixture {
             random.script.push_back(f);
         for (int n = 0; n < 50; ++n)
             random.script.push_back(0); // draw out in list order
-        game.New1Click();
+        game.newGame();
     }
-    static game::Cell cellAt(int cell) { return {cell / game::Game::Rows, cell % game::Game::Rows}; }
-    void left(int cell) { game.DrawGrid1MouseUp(game::MouseButton::Left, cellAt(cell)); }
-    void right(int cell) { game.DrawGrid1MouseUp(game::MouseButton::Right, cellAt(cell)); }
+    static game::Cell cellAt(int cell) { return game::Game::cellAt(cell); }
+    void left(int cell) { game.open(cellAt(cell)); }
+    // A right release turns back wherever it is; the cell only tells where the player released it.
+    void right(int) { game.turnBack(); }
     // Finds pairs 0..count-1 in one move each, each closed by a right release unless it ended the game.
     void findPairs(int from, int count) {
         for (int p = from; p < from + count; ++p) {
             left(p);
             left(p + 25);
-            if (!game.CanOpen)
+            if (!game.canOpen())
                 right(p);
         }
     }
     int presentCount() const {
         int n = 0;
-        for (bool b : game.Present)
-            n += b;
+        for (int i = 0; i < game::Game::CellCount; ++i)
+            n += game.present(i);
         return n;
     }
     QList<int> revealedPresent() const {
         QList<int> r;
         for (int i = 0; i < 50; ++i)
-            if (game.Revealed[i] && game.Present[i])
+            if (game.revealed(i) && game.present(i))
                 r << i;
         return r;
     }

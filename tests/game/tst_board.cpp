@@ -45,9 +45,9 @@ void BoardTest::dealHasTwentyFivePairs() {
         const quint32 seed = base + quint32(round);
         const QByteArray where = "ZAPOMNIK_DEAL_SEED=" + QByteArray::number(seed) + " deals it again";
         random.seed(seed);
-        g.New1Click();
+        g.newGame();
         QHash<int, int> counts;
-        for (int face : g.Cards) {
+        for (int face : g.cards()) {
             QVERIFY2(face >= 1 && face <= 47, where.constData());
             ++counts[face];
         }
@@ -68,7 +68,7 @@ void BoardTest::repeatedCandidateIsRedrawnForTheSameSlot() {
         random.script.push_back(v);
     for (int n = 0; n < 50; ++n)
         random.script.push_back(0);
-    g.DealCards();
+    g.newGame();
     const QList<int> bounds = random.bounds;
     // 25 slots + 2 redraws with bound 47, then 50 down to 1.
     QCOMPARE(bounds.size(), 27 + 50);
@@ -77,11 +77,11 @@ void BoardTest::repeatedCandidateIsRedrawnForTheSameSlot() {
     for (int i = 0; i < 50; ++i)
         QCOMPARE(bounds[27 + i], 50 - i);
     // Every draw-out index is 0, so the output is the doubled list in slot order.
-    QCOMPARE(g.Cards[0], 1);
-    QCOMPARE(g.Cards[1], 3);
-    QCOMPARE(g.Cards[2], 4);
-    QCOMPARE(g.Cards[25], 1);
-    QCOMPARE(QSet<int>(g.Cards.begin(), g.Cards.end()).size(), 25);
+    QCOMPARE(g.cards()[0], 1);
+    QCOMPARE(g.cards()[1], 3);
+    QCOMPARE(g.cards()[2], 4);
+    QCOMPARE(g.cards()[25], 1);
+    QCOMPARE(QSet<int>(g.cards().begin(), g.cards().end()).size(), 25);
 }
 
 void BoardTest::scriptedDealIsLaidOutColumnByColumn() {
@@ -94,15 +94,15 @@ void BoardTest::scriptedDealIsLaidOutColumnByColumn() {
     // Draw out from the end of the list each time: the output is the doubled list reversed.
     for (int n = 50; n >= 1; --n)
         random.script.push_back(n - 1);
-    g.DealCards();
+    g.newGame();
     // Output element k (1-based) is entry 51 - k of [1..25, 1..25].
     auto expected = [](int k) { return ((50 - k) % 25) + 1; };
-    QCOMPARE(g.Cards[Game::index(0, 0)], expected(1));
-    QCOMPARE(g.Cards[Game::index(0, 4)], expected(5));
-    QCOMPARE(g.Cards[Game::index(1, 0)], expected(6));
-    QCOMPARE(g.Cards[Game::index(9, 4)], expected(50));
-    QCOMPARE(g.Cards[Game::index(0, 0)], 25);
-    QCOMPARE(g.Cards[Game::index(9, 4)], 1);
+    QCOMPARE(g.cards()[Game::index(0, 0)], expected(1));
+    QCOMPARE(g.cards()[Game::index(0, 4)], expected(5));
+    QCOMPARE(g.cards()[Game::index(1, 0)], expected(6));
+    QCOMPARE(g.cards()[Game::index(9, 4)], expected(50));
+    QCOMPARE(g.cards()[Game::index(0, 0)], 25);
+    QCOMPARE(g.cards()[Game::index(9, 4)], 1);
 }
 
 void BoardTest::newGameFromEveryState_data() {
@@ -125,13 +125,13 @@ void BoardTest::newGameFromEveryState() {
         f.left(4);
     } else if (state == "paused") {
         f.left(3);
-        f.game.Pause1Click();
+        f.game.pause();
     } else if (state == "showall") {
         f.findPairs(0, 2);
-        f.game.ShowAllCards1Click();
+        f.game.showAll();
     } else if (state == "showallpaused") {
-        f.game.Pause1Click();
-        f.game.ShowAllCards1Click();
+        f.game.pause();
+        f.game.showAll();
     } else {
         f.findPairs(0, 25);
         QCOMPARE(f.presentCount(), 0);
@@ -140,16 +140,16 @@ void BoardTest::newGameFromEveryState() {
     f.newGame();
     QCOMPARE(f.presentCount(), 50);
     QVERIFY(f.revealedPresent().isEmpty());
-    QVERIFY(f.game.AwaitFirst);
-    QVERIFY(f.game.CanOpen);
-    QVERIFY(!f.game.ShowingAll);
-    QVERIFY(!f.game.Paused);
+    QVERIFY(f.game.awaitingFirst());
+    QVERIFY(f.game.canOpen());
+    QVERIFY(!f.game.showingAll());
+    QVERIFY(!f.game.paused());
     QVERIFY(!f.game.status().pausePanelVisible);
     QVERIFY(!f.game.status().pauseChecked);
     QVERIFY(f.game.status().pauseEnabled);
     QVERIFY(f.game.status().clockOn);
-    QCOMPARE(f.game.Shots, 0);
-    QCOMPARE(f.game.Imagines, 0);
+    QCOMPARE(f.game.shots(), 0);
+    QCOMPARE(f.game.imagines(), 0);
     // The board is repainted (all backs) before the deal.
     QCOMPARE(f.host.events, QStringList{"repaint"});
     for (int c = 0; c < 10; ++c)
@@ -165,7 +165,7 @@ void BoardTest::newGameSinglePlayerFigures() {
     // Nothing written before the first New game: the labels keep the layout's captions.
     QVERIFY(!g.status().seconds && !g.status().shots && !g.status().score && !g.status().imagines);
     QCOMPARE(g.status().players[0].shows, game::PlayerLine::Shows::Layout);
-    g.New1Click();
+    g.newGame();
     QCOMPARE(g.status().seconds, 0);
     QCOMPARE(g.status().shots, 0);
     QCOMPARE(g.status().score, 0);
@@ -185,25 +185,28 @@ void BoardTest::drawingChoice() {
     f.findPairs(2, 1); // cells 2 and 27 removed
     QCOMPARE(f.game.cellView(0, 2), empty());
     f.left(3);
-    f.game.Pause1Click();
+    f.game.pause();
     // Paused: backs everywhere, also the open card and the empty place.
     QCOMPARE(f.game.cellView(0, 3), back());
     QCOMPARE(f.game.cellView(0, 2), back());
-    f.game.Pause1Click();
+    f.game.pause();
     QCOMPARE(f.game.cellView(0, 3), face(4));
-    f.game.ShowAllCards1Click();
+    f.game.showAll();
     QCOMPARE(f.game.cellView(0, 2), empty()); // removed stays empty
     QCOMPARE(f.game.cellView(9, 4), face(25));
 }
 
+// The last pair leaves the board with its cards face up; the empty place shows.
 void BoardTest::removeOpenPairLeavesRevealed() {
     GameFixture f;
+    f.findPairs(0, 7);
+    f.findPairs(8, 17);
     f.left(7);
     f.left(32);
-    f.game.RemoveOpenPair();
-    QVERIFY(!f.game.Present[7]);
-    QVERIFY(!f.game.Present[32]);
-    QVERIFY(f.game.Revealed[7]);
+    QVERIFY(f.game.over());
+    QVERIFY(!f.game.present(7));
+    QVERIFY(!f.game.present(32));
+    QVERIFY(f.game.revealed(7));
     QCOMPARE(f.game.cellView(1, 2), empty());
 }
 

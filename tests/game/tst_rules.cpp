@@ -11,19 +11,24 @@ using game::MouseButton;
 static void play(GameFixture &f, const QString &sequence) {
     for (const QString &w : sequence.split(' ', Qt::SkipEmptyParts)) {
         if (w == "P") {
-            f.game.Pause1Click();
+            f.game.pause();
         } else if (w == "S") {
-            f.game.ShowAllCards1Click();
+            f.game.showAll();
         } else if (w == "T") {
-            f.game.Timer1Timer();
+            f.game.tick();
         } else if (w.endsWith("out")) {
-            f.game.DrawGrid1MouseUp(w[0] == 'L' ? MouseButton::Left : MouseButton::Right, game::Cell{});
+            if (w[0] == 'L')
+                f.game.open(game::Cell{});
+            else
+                f.game.turnBack();
         } else {
             const int cell = w.mid(1).toInt();
-            const MouseButton b = w[0] == 'L'   ? MouseButton::Left
-                                  : w[0] == 'R' ? MouseButton::Right
-                                                : MouseButton::Other;
-            f.game.DrawGrid1MouseUp(b, GameFixture::cellAt(cell));
+            if (w[0] == 'L')
+                f.game.open(GameFixture::cellAt(cell));
+            else if (w[0] == 'R')
+                f.game.turnBack();
+            else // the window hands another button's release on as one outside every cell
+                f.game.open(game::Cell{});
         }
     }
 }
@@ -42,6 +47,8 @@ private slots:
     void releases_data();
     void releases();
     void noRepaintWhilePaused();
+    void openOffTheBoardOpensNothing_data();
+    void openOffTheBoardOpensNothing();
     void foundPairWaitsForTheRightRelease();
     void lastPairEndsTheGameInOrder();
     void scores_data();
@@ -107,10 +114,10 @@ void RulesTest::releases() {
     play(f, sequence);
     QCOMPARE(f.revealedPresent(), revealed);
     QCOMPARE(f.presentCount(), present);
-    QCOMPARE(f.game.Shots, shots);
+    QCOMPARE(f.game.shots(), shots);
     QCOMPARE(f.game.status().shots, shots);
-    QCOMPARE(f.game.AwaitFirst, awaitFirst);
-    QCOMPARE(f.game.CanOpen, canOpen);
+    QCOMPARE(f.game.awaitingFirst(), awaitFirst);
+    QCOMPARE(f.game.canOpen(), canOpen);
 }
 
 void RulesTest::noRepaintWhilePaused() {
@@ -125,32 +132,57 @@ void RulesTest::noRepaintWhilePaused() {
     QCOMPARE(f.host.repaints, paused); // ...but none while paused
 }
 
+// A cell past the board's edge is a release outside every cell: nothing opens, and the move in hand
+// stays as it was.
+void RulesTest::openOffTheBoardOpensNothing_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::newRow("right of the last column") << 10 << 0;
+    QTest::newRow("below the last row") << 0 << 5;
+    QTest::newRow("far off") << 1000 << 1000;
+    QTest::newRow("left of the first column") << -1 << 2;
+}
+
+void RulesTest::openOffTheBoardOpensNothing() {
+    QFETCH(int, col);
+    QFETCH(int, row);
+    GameFixture f;
+    play(f, "L3");
+    const int before = f.host.repaints;
+    f.game.open(game::Cell{col, row});
+    QCOMPARE(f.host.repaints, before + 1); // repainted, as any release
+    QCOMPARE(f.revealedPresent(), QList<int>{3});
+    QVERIFY(!f.game.awaitingFirst() && f.game.canOpen());
+    play(f, "L4 R4");
+    QCOMPARE(f.game.shots(), 1);
+}
+
 void RulesTest::foundPairWaitsForTheRightRelease() {
     GameFixture f;
     play(f, "L6 L31");
     QCOMPARE(f.revealedPresent(), (QList<int>{6, 31}));
-    QCOMPARE(f.game.Imagines, 1);
+    QCOMPARE(f.game.imagines(), 1);
     QCOMPARE(f.game.status().imagines, 1);
     QCOMPARE(f.game.status().progress, 4);
-    QCOMPARE(f.game.Shots, 0);
+    QCOMPARE(f.game.shots(), 0);
     QVERIFY(f.host.events.contains("play:Pop1.wav"));
     play(f, "R0");
     QCOMPARE(f.presentCount(), 48);
-    QCOMPARE(f.game.Shots, 1);
+    QCOMPARE(f.game.shots(), 1);
 }
 
 void RulesTest::lastPairEndsTheGameInOrder() {
     GameFixture f;
     f.findPairs(0, 24);
     for (int t = 0; t < 60; ++t)
-        f.game.Timer1Timer();
-    QCOMPARE(f.game.Shots, 24);
+        f.game.tick();
+    QCOMPARE(f.game.shots(), 24);
     play(f, "L24");
     f.host.events.clear();
     play(f, "L49");
     QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "gameover:6666", "stats", "qualify", "repaint"}));
-    QCOMPARE(f.game.Shots, 25);
-    QCOMPARE(f.game.Score, 6666);
+    QCOMPARE(f.game.shots(), 25);
+    QCOMPARE(f.game.score(), 6666);
     // 60 seconds, the 24 closed moves and the last one, the final score: handed over with the calls.
     QCOMPARE(f.host.counted, (game::FinishedGame{60, 25, 6666}));
     QCOMPARE(f.host.qualified, (game::FinishedGame{60, 25, 6666}));
@@ -169,7 +201,7 @@ void RulesTest::lastPairEndsTheGameInOrder() {
     // The clock is off; the status keeps the final figures and a right release does nothing.
     QCOMPARE(f.game.status().seconds, 60);
     play(f, "R0 L0");
-    QCOMPARE(f.game.Shots, 25);
+    QCOMPARE(f.game.shots(), 25);
     QCOMPARE(f.game.status().seconds, 60);
     QCOMPARE(f.game.status().shots, 25);
     QVERIFY(f.game.status().finalScore);
@@ -218,9 +250,9 @@ void RulesTest::runningScoreOnTicks() {
     // A whole game before the first tick scores against one second instead of dividing by zero.
     GameFixture quick;
     quick.findPairs(0, 25);
-    QCOMPARE(quick.game.Seconds, 0);
-    QCOMPARE(quick.game.Shots, 25);
-    QCOMPARE(quick.game.Score, 10000000);
+    QCOMPARE(quick.game.seconds(), 0);
+    QCOMPARE(quick.game.shots(), 25);
+    QCOMPARE(quick.game.score(), 10000000);
 }
 
 void RulesTest::pauseCommandStates_data() {
@@ -253,7 +285,7 @@ void RulesTest::pauseCommandStates() {
         play(f, sequence);
     QCOMPARE(f.game.status().pauseEnabled, enabled);
     QCOMPARE(f.game.status().pauseChecked, checked);
-    QCOMPARE(f.game.Paused, paused);
+    QCOMPARE(f.game.paused(), paused);
     QCOMPARE(f.game.status().clockOn, clock);
     QCOMPARE(f.game.status().pausePanelVisible, panel);
 }
@@ -262,12 +294,12 @@ void RulesTest::showAllStopsEverything() {
     GameFixture f;
     f.findPairs(0, 3);
     play(f, "L10 S");
-    QVERIFY(f.game.ShowingAll);
+    QVERIFY(f.game.showingAll());
     QCOMPARE(f.revealedPresent().size(), 44);
     QCOMPARE(f.game.cellView(0, 0), (game::CellView{game::CellShows::Empty, 0}));
-    const int shots = f.game.Shots;
+    const int shots = f.game.shots();
     play(f, "L11 R11 L36 R0");
-    QCOMPARE(f.game.Shots, shots);
+    QCOMPARE(f.game.shots(), shots);
     QCOMPARE(f.presentCount(), 44);
     QVERIFY(!f.host.events.contains("stats"));
 }
@@ -284,7 +316,7 @@ void RulesTest::multiPlayerNewGame() {
     QFETCH(int, players);
     QFETCH(QStringList, seated);
     GameFixture f;
-    f.game.Timer1Timer();
+    f.game.tick();
     play(f, "L0 L1 R0");
     const game::Status single = f.game.status();
     f.host.events.clear();
@@ -296,8 +328,8 @@ void RulesTest::multiPlayerNewGame() {
     QCOMPARE(f.game.status().highlightedPlayer, 1);
     QVERIFY(!f.game.status().pauseEnabled);
     // The single-player counters, their figures and the clock are left as they were.
-    QCOMPARE(f.game.Shots, 1);
-    QCOMPARE(f.game.Seconds, 1);
+    QCOMPARE(f.game.shots(), 1);
+    QCOMPARE(f.game.seconds(), 1);
     QCOMPARE(f.game.status().shots, single.shots);
     QCOMPARE(f.game.status().seconds, single.seconds);
     QCOMPARE(f.game.status().clockOn, single.clockOn);
@@ -306,7 +338,7 @@ void RulesTest::multiPlayerNewGame() {
 void RulesTest::multiPlayerTurns() {
     GameFixture f(3);
     play(f, "L0 L1 R0"); // player 1 misses
-    QCOMPARE(f.game.CurrentPlayer, 2);
+    QCOMPARE(f.game.currentPlayer(), 2);
     QCOMPARE(f.game.status().highlightedPlayer, 2);
     play(f, "L2 L27"); // player 2 finds a pair
     QCOMPARE(f.game.status().players[1], player("Боря", 1));
@@ -314,12 +346,12 @@ void RulesTest::multiPlayerTurns() {
     QVERIFY(f.host.events.contains("play:Pop1.wav"));
     play(f, "R0");
     QCOMPARE(f.game.status().highlightedPlayer, 2); // plays on
-    QCOMPARE(f.game.Shots, 0);                      // multi-player games count no moves
+    QCOMPARE(f.game.shots(), 0);                    // multi-player games count no moves
     play(f, "L3 L4 R0");                            // player 2 misses
     QCOMPARE(f.game.status().highlightedPlayer, 3);
     play(f, "L5 L6 R0"); // player 3 misses: back to player 1
     QCOMPARE(f.game.status().highlightedPlayer, 1);
-    QCOMPARE(f.game.CurrentPlayer, 1);
+    QCOMPARE(f.game.currentPlayer(), 1);
 }
 
 void RulesTest::multiPlayerEnd() {
@@ -336,10 +368,10 @@ void RulesTest::multiPlayerEnd() {
     QCOMPARE(f.host.events, (QStringList{"play:Bonus.wav", "results", "repaint", "repaint"}));
     QCOMPARE(f.host.results, (game::Ranking{{"Боря", 13}, {"Аня", 12}})); // ranked, the most pairs first
     QCOMPARE(f.presentCount(), 0);
-    QCOMPARE(f.game.Score, 0);
+    QCOMPARE(f.game.score(), 0);
     QVERIFY(!f.host.events.contains("stats"));
     QVERIFY(!f.host.events.contains("qualify"));
-    QVERIFY(f.game.CanOpen);
+    QVERIFY(f.game.canOpen());
 }
 
 // The players find their pairs in turn, each ending with a miss; the results the game hands over run
@@ -359,7 +391,7 @@ void RulesTest::multiPlayerResultsAreRanked() {
     GameFixture f(int(pairs.size()));
     int found = 0;
     for (int p = 0; p < pairs.size(); ++p) {
-        QCOMPARE(f.game.CurrentPlayer, p + 1);
+        QCOMPARE(f.game.currentPlayer(), p + 1);
         f.findPairs(found, pairs[p]);
         found += pairs[p];
         if (found < 25) // a miss on the next two faces passes the turn
@@ -394,7 +426,7 @@ void RulesTest::namesWindowClosedKeepsNames() {
     Game g(host, random);
     host.game = &g;
     g.setPlayerCount(2);
-    g.New1Click();
+    g.newGame();
     QCOMPARE(g.status().players[0], player(QString(), 0));
 }
 
@@ -417,11 +449,11 @@ void RulesTest::stepsWaitForTheirWindows() {
     QFETCH(QString, ending);
     QFETCH(QStringList, order);
     GameFixture f(players);
-    const std::array<qint32, Game::CellCount> cards = f.game.Cards;
+    const std::array<qint32, Game::CellCount> cards = f.game.cards();
     if (!ending.isEmpty()) {
         f.findPairs(0, 24);
         for (int t = 0; t < 60; ++t)
-            f.game.Timer1Timer();
+            f.game.tick();
         play(f, "L24");
     }
     f.host.late = true;
@@ -437,14 +469,14 @@ void RulesTest::stepsWaitForTheirWindows() {
     QCOMPARE(present, ending.isEmpty() ? 50 : 2);
     const QStringList beforeClose = f.host.events;
     play(f, "L0 R0 L30 P S");
-    f.game.New1Click();
+    f.game.newGame();
     QCOMPARE(f.host.events, beforeClose);
     QCOMPARE(f.presentCount(), present);
     QVERIFY(f.game.waiting());
     QVERIFY(!f.game.status().pausePanelVisible);
     if (ending.isEmpty()) {
         QVERIFY(f.random.bounds.isEmpty()); // the deal comes after the names
-        QCOMPARE(f.game.Cards, cards);
+        QCOMPARE(f.game.cards(), cards);
     }
     while (f.host.runLate()) {
     }

@@ -242,11 +242,13 @@ void AccessibilityTest::playerOnTurnIsNamedAndCoveredStatusHidden() {
 
     // Two different faces opened and turned back pass the turn.
     game::Game &g = main->game();
-    g.Cards[0] = 1;
-    g.Cards[1] = 2;
-    g.DrawGrid1MouseUp(game::MouseButton::Left, {0, 0});
-    g.DrawGrid1MouseUp(game::MouseButton::Left, {0, 1});
-    g.DrawGrid1MouseUp(game::MouseButton::Right, {0, 1});
+    std::array<qint32, game::Game::CellCount> cards = g.cards();
+    cards[0] = 1;
+    cards[1] = 2;
+    g.dealForTest(cards);
+    g.open({0, 0});
+    g.open({0, 1});
+    g.turnBack();
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer1")), QStringLiteral("Один: 0"));
     QCOMPARE(accessibleName(main->findChild<QLabel *>("lbPlayer2")), QStringLiteral("Два: 0, ходит"));
 
@@ -466,7 +468,7 @@ void AccessibilityTest::confirmationBoxAsThePlayerHasIt() {
     QVERIFY(testsupport::waitForModals());
     QCOMPARE(seen, (QStringList{"Confirm", QString::number(QMessageBox::Question),
                                 QString::number(QAccessible::AlertMessage, 16), "Yes", "No", "Yes", "No"}));
-    QCOMPARE(main->game().PlayerCount, players);
+    QCOMPARE(main->game().playerCount(), players);
 }
 
 void AccessibilityTest::resultsAreSaidWinnerFirst() {

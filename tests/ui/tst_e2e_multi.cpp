@@ -174,7 +174,7 @@ void E2eMultiTest::threePlayersToTheResults() {
                     resultsWindow = results->objectName() + ' ' + results->windowTitle();
                     resultNames = items(results, "NameList");
                     resultScores = items(results, "ScoreList");
-                    lastPairOnBoardAtResults = g.Present[p.first] && g.Present[p.second];
+                    lastPairOnBoardAtResults = g.present(p.first) && g.present(p.second);
                     testsupport::pressButton(results, QStringLiteral("OK"));
                 });
             }
@@ -186,9 +186,9 @@ void E2eMultiTest::threePlayersToTheResults() {
             }
             // The pair stays up, the finder keeps the turn, the right click takes the pair away.
             checkPanel(player);
-            QVERIFY(g.Revealed[p.first] && g.Revealed[p.second]);
+            QVERIFY(g.revealed(p.first) && g.revealed(p.second));
             e2e::clickCell(board, p.second, Qt::RightButton);
-            QVERIFY(!g.Present[p.first] && !g.Present[p.second]);
+            QVERIFY(!g.present(p.first) && !g.present(p.second));
             checkPanel(player);
             if (QTest::currentTestFailed())
                 return;
@@ -199,10 +199,10 @@ void E2eMultiTest::threePlayersToTheResults() {
         const int a = pairs[next].first, b = pairs[next + 1].first;
         e2e::clickCell(board, a);
         e2e::clickCell(board, b);
-        QVERIFY(g.Revealed[a] && g.Revealed[b]);
+        QVERIFY(g.revealed(a) && g.revealed(b));
         checkPanel(player);
         QTest::mouseClick(board, Qt::RightButton, Qt::NoModifier, QPoint(540, 200));
-        QVERIFY(!g.Revealed[a] && !g.Revealed[b] && g.Present[a] && g.Present[b]);
+        QVERIFY(!g.revealed(a) && !g.revealed(b) && g.present(a) && g.present(b));
         checkPanel(player % 3 + 1);
         if (QTest::currentTestFailed())
             return;

@@ -185,16 +185,16 @@ void E2eSingleTest::tick(int n) {
 
 void E2eSingleTest::miss(int a, int b, QPoint rightAt) {
     const game::Game &g = program_->MainForm->game();
-    QVERIFY(g.Cards[a] != g.Cards[b]);
+    QVERIFY(g.cards()[a] != g.cards()[b]);
     e2e::clickCell(board_, a);
     e2e::clickCell(board_, b);
-    QVERIFY(g.Revealed[a] && g.Revealed[b]);
+    QVERIFY(g.revealed(a) && g.revealed(b));
     QCOMPARE(program_->MainForm->board()->cellPictureName(b / 5, b % 5),
-             QStringLiteral("BMP%1").arg(g.Cards[b]));
+             QStringLiteral("BMP%1").arg(g.cards()[b]));
     QTest::mouseClick(board_, Qt::RightButton, Qt::NoModifier, rightAt);
     ++moves_;
-    QVERIFY(!g.Revealed[a] && !g.Revealed[b]);
-    QVERIFY(g.Present[a] && g.Present[b]);
+    QVERIFY(!g.revealed(a) && !g.revealed(b));
+    QVERIFY(g.present(a) && g.present(b));
     QCOMPARE(label("ShotsLabel"), QStringLiteral("Всего ходов: %1").arg(moves_));
 }
 
@@ -211,10 +211,10 @@ void E2eSingleTest::findPair(const e2e::Pair &p, bool last) {
     QCOMPARE(label("ImaginesLabel"), QStringLiteral("Найдено: %1/25").arg(found_));
     QCOMPARE(progress(), 4 * found_);
     // A found pair stays face up until the right click, which counts the move and takes it off.
-    QVERIFY(g.Present[p.first] && g.Revealed[p.second]);
+    QVERIFY(g.present(p.first) && g.revealed(p.second));
     e2e::clickCell(board_, p.second, Qt::RightButton);
     ++moves_;
-    QVERIFY(!g.Present[p.first] && !g.Present[p.second]);
+    QVERIFY(!g.present(p.first) && !g.present(p.second));
     QCOMPARE(program_->MainForm->board()->cellPictureName(p.first / 5, p.first % 5), QStringLiteral("EMPTY"));
     QCOMPARE(label("ShotsLabel"), QStringLiteral("Всего ходов: %1").arg(moves_));
 }
@@ -247,15 +247,15 @@ void E2eSingleTest::pauseAndResumeByKey() {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     QTest::keyClick(w, Qt::Key_F3);
-    QVERIFY(g.Paused);
+    QVERIFY(g.paused());
     QVERIFY(!w->clock().isActive());
     QVERIFY(w->findChild<QWidget *>("PausePanel")->isVisible());
     // A paused board takes no clicks.
     const int next = pairs_[found_].first;
     e2e::clickCell(board_, next);
-    QVERIFY(!g.Revealed[next]);
+    QVERIFY(!g.revealed(next));
     QTest::keyClick(w, Qt::Key_F3);
-    QVERIFY(!g.Paused);
+    QVERIFY(!g.paused());
     QVERIFY(w->clock().isActive());
     QVERIFY(!w->findChild<QWidget *>("PausePanel")->isVisible());
 }
@@ -278,13 +278,13 @@ EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
             seen.clockOnAtBox = w->clock().isActive();
             seen.pauseEnabledAtBox = action("Pause1")->isEnabled();
             seen.statGamesAtBox = w->settings().statGames;
-            seen.lastPairOnBoardAtBox = w->game().Present[last.first] && w->game().Present[last.second];
+            seen.lastPairOnBoardAtBox = w->game().present(last.first) && w->game().present(last.second);
         });
     testsupport::onNextModal(entryName, [&, w, last](QWidget *entry) {
         seen.entryName = entry->objectName();
         seen.entryTitle = entry->windowTitle();
         seen.statGamesAtEntry = w->settings().statGames;
-        seen.lastPairOnBoardAtEntry = w->game().Present[last.first] || w->game().Present[last.second];
+        seen.lastPairOnBoardAtEntry = w->game().present(last.first) || w->game().present(last.second);
         testsupport::onNextModal("BPForm", [&, entry](QWidget *table) {
             seen.tableName = table->objectName();
             seen.entryVisibleUnderTable = entry->isVisible();
@@ -320,10 +320,10 @@ void E2eSingleTest::championGameIsWrittenAsItHappensAndAtClose() {
     e2e::clickCell(board_, pairs_[0].first, Qt::RightButton); // no two cards open
     e2e::clickCell(board_, pairs_[0].first);
     e2e::clickCell(board_, pairs_[0].first); // the open first card again stays the first
-    QVERIFY(!g.AwaitFirst && g.CanOpen);
+    QVERIFY(!g.awaitingFirst() && g.canOpen());
     e2e::clickCell(board_, pairs_[1].first);
     e2e::clickCell(board_, pairs_[2].first); // a third card while two lie open
-    QVERIFY(!g.Revealed[pairs_[2].first]);
+    QVERIFY(!g.revealed(pairs_[2].first));
     QTest::mouseClick(board_, Qt::RightButton, Qt::NoModifier, QPoint(540, 100)); // right of the cells
     ++moves_;
     QCOMPARE(label("ShotsLabel"), QStringLiteral("Всего ходов: 1"));
@@ -395,7 +395,7 @@ void E2eSingleTest::championGameIsWrittenAsItHappensAndAtClose() {
 
     // The whole board is empty and stays still; the clock is off until the next game.
     for (int i = 0; i < game::Game::CellCount; ++i)
-        QVERIFY(!g.Present[i]);
+        QVERIFY(!g.present(i));
     QVERIFY(!program_->MainForm->clock().isActive());
     QCOMPARE(label("ScoreLabel"), QStringLiteral("Score: %1").arg(score));
 

@@ -88,8 +88,10 @@ void HiDpiTest::rendersAtTheDevicesResolution() {
     QFETCH(QString, expected);
     QFETCH(QString, other);
     game::Game &g = program->MainForm->game();
-    g.Cards[0] = 9;
-    g.Revealed[0] = true;
+    std::array<qint32, game::Game::CellCount> cards = g.cards();
+    cards[0] = 9;
+    g.dealForTest(cards);
+    g.open({0, 0});
     const QImage board = render(ratio);
     const int cell = int(54 * ratio);
     const auto crop = [&board](int x, int y, int size) {

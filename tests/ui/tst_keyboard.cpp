@@ -31,7 +31,7 @@ private slots:
     void cleanup();
     void sequences_data();
     void sequences();
-    void keysEmitTheMouseReleaseAtTheCellCentre();
+    void keysHandOnTheFramedCell();
     void boardHasFocusAndMenuKeysStillWork();
     void frameDrawnOnlyWhenShownAndNotPaused();
     void mouseOnlyGameShowsOnlyThePictures_data();
@@ -50,8 +50,10 @@ private:
     // Cells 2k and 2k+1 (0 and 1, 2 and 3 ... in column order) hold the same face.
     void dealKnownPairs() {
         Game &g = program->MainForm->game();
+        std::array<qint32, Game::CellCount> cards{};
         for (int i = 0; i < Game::CellCount; ++i)
-            g.Cards[i] = i / 2 + 1;
+            cards[size_t(i)] = i / 2 + 1;
+        g.dealForTest(cards);
     }
     void press(const QString &sequence);
     DrawGrid *board() { return program->MainForm->board(); }
@@ -144,37 +146,39 @@ void KeyboardTest::sequences() {
     QList<int> open;
     int onBoard = 0;
     for (int i = 0; i < Game::CellCount; ++i) {
-        onBoard += g.Present[i];
-        if (g.Present[i] && g.Revealed[i])
+        onBoard += g.present(i);
+        if (g.present(i) && g.revealed(i))
             open << i;
     }
     QCOMPARE(open, revealed);
     QCOMPARE(onBoard, present);
-    QCOMPARE(g.Shots, shots);
+    QCOMPARE(g.shots(), shots);
     QVERIFY(board()->frameShown());
     QCOMPARE(Game::index(board()->frameCell().col, board()->frameCell().row), frame);
 }
 
-void KeyboardTest::keysEmitTheMouseReleaseAtTheCellCentre() {
-    QSignalSpy spy(board(), &DrawGrid::mouseUp);
+// The keys hand the framed cell on as it is; no pixels and no hit test stand between them and the rules.
+void KeyboardTest::keysHandOnTheFramedCell() {
+    QSignalSpy keys(board(), &DrawGrid::keyUp);
+    QSignalSpy mouse(board(), &DrawGrid::mouseUp);
     press("D R R Sp Bk L En");
-    QCOMPARE(spy.count(), 3);
-    QCOMPARE(spy.at(0).at(0).value<game::MouseButton>(), game::MouseButton::Left);
-    QCOMPARE(spy.at(0).at(1).toInt(), 2 * 54 + 27);
-    QCOMPARE(spy.at(0).at(2).toInt(), 1 * 54 + 27);
-    QCOMPARE(spy.at(1).at(0).value<game::MouseButton>(), game::MouseButton::Right);
-    QCOMPARE(spy.at(1).at(1).toInt(), 2 * 54 + 27);
-    QCOMPARE(spy.at(2).at(1).toInt(), 1 * 54 + 27);
-    // The centre lies in the cell the hit test gives back.
-    QCOMPARE(DrawGrid::MouseToCell(spy.at(2).at(1).toInt(), spy.at(2).at(2).toInt()), (game::Cell{1, 1}));
+    QCOMPARE(keys.count(), 3);
+    QCOMPARE(mouse.count(), 0);
+    QCOMPARE(keys.at(0).at(0).value<game::MouseButton>(), game::MouseButton::Left);
+    QCOMPARE(keys.at(0).at(1).value<game::Cell>(), (game::Cell{2, 1}));
+    QCOMPARE(keys.at(1).at(0).value<game::MouseButton>(), game::MouseButton::Right);
+    QCOMPARE(keys.at(1).at(1).value<game::Cell>(), (game::Cell{2, 1}));
+    QCOMPARE(keys.at(2).at(0).value<game::MouseButton>(), game::MouseButton::Left);
+    QCOMPARE(keys.at(2).at(1).value<game::Cell>(), (game::Cell{1, 1}));
+    QVERIFY(Game::onBoard(keys.at(2).at(1).value<game::Cell>()));
 }
 
 void KeyboardTest::boardHasFocusAndMenuKeysStillWork() {
     QVERIFY(board()->hasFocus());
     QTest::keyClick(board(), Qt::Key_F3);
-    QVERIFY(program->MainForm->game().Paused);
+    QVERIFY(program->MainForm->game().paused());
     QTest::keyClick(board(), Qt::Key_F3);
-    QVERIFY(!program->MainForm->game().Paused);
+    QVERIFY(!program->MainForm->game().paused());
     QVERIFY(board()->hasFocus());
 }
 

@@ -23,6 +23,27 @@
 
 using ui::TMainForm;
 
+namespace {
+
+int presentCount(const game::Game &g) {
+    int n = 0;
+    for (int i = 0; i < game::Game::CellCount; ++i)
+        n += g.present(i);
+    return n;
+}
+
+// One move of two different faces, turned back: a shot.
+void turnBackTwoDifferent(game::Game &g) {
+    int b = 1;
+    while (g.cards()[size_t(b)] == g.cards()[0])
+        ++b;
+    g.open(game::Game::cellAt(0));
+    g.open(game::Game::cellAt(b));
+    g.turnBack();
+}
+
+} // namespace
+
 class MainFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -36,6 +57,7 @@ private slots:
     void menu();
     void startingState();
     void mouseReleasesPlayThroughTheBoard();
+    void otherButtonsPlayNothing();
     void pauseKeyAndDisabledCommand();
     void newGameKeyDealsAgain();
     void statusLabelsKeepTheSizeOfTheirText();
@@ -194,44 +216,64 @@ void MainFormTest::mouseReleasesPlayThroughTheBoard() {
     QWidget *grid = child("DrawGrid1");
     // Find two cells that differ and a pair.
     int a = 0, b = 1;
-    while (g.Cards[b] == g.Cards[a])
+    while (g.cards()[b] == g.cards()[a])
         ++b;
     auto centre = [](int i) { return QPoint((i / 5) * 54 + 20, (i % 5) * 54 + 20); };
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre(a));
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre(b));
-    QVERIFY(g.Revealed[a] && g.Revealed[b]);
+    QVERIFY(g.revealed(a) && g.revealed(b));
     // The right release acts wherever it is, even in the strip right of the last column.
     QTest::mouseClick(grid, Qt::RightButton, {}, QPoint(540, 5));
-    QVERIFY(!g.Revealed[a] && !g.Revealed[b]);
+    QVERIFY(!g.revealed(a) && !g.revealed(b));
     QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 1"));
     int mate = 0;
-    while (mate == a || g.Cards[mate] != g.Cards[a])
+    while (mate == a || g.cards()[mate] != g.cards()[a])
         ++mate;
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre(a));
     QTest::mouseClick(grid, Qt::LeftButton, {}, centre(mate));
     QCOMPARE(labelText("ImaginesLabel"), QStringLiteral("Найдено: 1/25"));
     QCOMPARE(w->findChild<QProgressBar *>("ProgBar")->value(), 4);
     QTest::mouseClick(grid, Qt::RightButton, {}, centre(b));
-    QVERIFY(!g.Present[a] && !g.Present[mate]);
+    QVERIFY(!g.present(a) && !g.present(mate));
     QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 2"));
+}
+
+// The middle button neither opens a card nor turns a move back, over a card or anywhere else.
+void MainFormTest::otherButtonsPlayNothing() {
+    TMainForm *w = program->MainForm;
+    game::Game &g = w->game();
+    QWidget *grid = child("DrawGrid1");
+    int b = 1;
+    while (g.cards()[size_t(b)] == g.cards()[0])
+        ++b;
+    QTest::mouseClick(grid, Qt::MiddleButton, {}, e2e::cellCentre(0));
+    QVERIFY(!g.revealed(0));
+    QVERIFY(g.awaitingFirst() && g.canOpen());
+    e2e::clickCell(grid, 0);
+    e2e::clickCell(grid, b);
+    QTest::mouseClick(grid, Qt::MiddleButton, {}, e2e::cellCentre(b));
+    QTest::mouseClick(grid, Qt::MiddleButton, {}, QPoint(540, 5));
+    QVERIFY(g.revealed(0) && g.revealed(b));
+    QVERIFY(!g.canOpen());
+    QCOMPARE(labelText("ShotsLabel"), QStringLiteral("Всего ходов: 0"));
 }
 
 void MainFormTest::pauseKeyAndDisabledCommand() {
     TMainForm *w = program->MainForm;
     w->activateWindow();
     QTest::keyClick(w, Qt::Key_F3);
-    QVERIFY(w->game().Paused);
+    QVERIFY(w->game().paused());
     QVERIFY(child("PausePanel")->isVisible());
     QVERIFY(action("Pause1")->isChecked());
     QVERIFY(!w->clock().isActive());
     QTest::keyClick(w, Qt::Key_F3);
-    QVERIFY(!w->game().Paused);
+    QVERIFY(!w->game().paused());
     QVERIFY(!child("PausePanel")->isVisible());
     QVERIFY(w->clock().isActive());
     action("ShowAllCards1")->trigger();
     QVERIFY(!action("Pause1")->isEnabled());
     QTest::keyClick(w, Qt::Key_F3); // a disabled command ignores its shortcut
-    QVERIFY(!w->game().Paused);
+    QVERIFY(!w->game().paused());
     QVERIFY(!child("PausePanel")->isVisible());
     QVERIFY(!w->clock().isActive());
 }
@@ -240,13 +282,13 @@ void MainFormTest::newGameKeyDealsAgain() {
     TMainForm *w = program->MainForm;
     w->activateWindow();
     for (int i = 0; i < 3; ++i)
-        w->game().Timer1Timer();
+        w->game().tick();
     QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 3"));
-    const auto before = w->game().Cards;
+    const auto before = w->game().cards();
     bool changed = false;
     for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
         QTest::keyClick(w, Qt::Key_F2);
-        changed = w->game().Cards != before;
+        changed = w->game().cards() != before;
     }
     QVERIFY(changed);
     QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
@@ -258,9 +300,10 @@ void MainFormTest::statusLabelsKeepTheSizeOfTheirText() {
     TMainForm *w = program->MainForm;
     const QStringList names = {"TimeLabel", "ShotsLabel", "ScoreLabel", "ImaginesLabel"};
     for (int tick = 0; tick < 25; ++tick) {
-        if (tick == 5) // a move, so that the score has a value of its own
-            w->game().Shots = 3;
-        w->game().Timer1Timer();
+        if (tick == 5) // moves, so that the score has a value of its own
+            for (int move = 0; move < 3; ++move)
+                turnBackTwoDifferent(w->game());
+        w->game().tick();
         for (const QString &name : names) {
             auto *label = w->findChild<QLabel *>(name);
             QVERIFY(label);
@@ -277,13 +320,13 @@ void MainFormTest::playerCountCommands() {
     QVERIFY(action("One1")->isChecked());
 
     // No keeps everything as it was.
-    w->game().Timer1Timer();
+    w->game().tick();
     testsupport::answerNextBox(QMessageBox::No, QStringLiteral("Начать новую игру?"));
     action("Three1")->trigger();
     QVERIFY(action("One1")->isChecked());
     QVERIFY(!action("Three1")->isChecked());
-    QCOMPARE(w->game().PlayerCount, 1);
-    QCOMPARE(w->game().Seconds, 1);
+    QCOMPARE(w->game().playerCount(), 1);
+    QCOMPARE(w->game().seconds(), 1);
 
     // Yes: the names window opens for three players; OK writes the labels.
     bool edit4Enabled = true, edit3Enabled = false;
@@ -298,7 +341,7 @@ void MainFormTest::playerCountCommands() {
     QVERIFY(testsupport::waitForModals());
     QVERIFY(action("Three1")->isChecked());
     QVERIFY(!action("One1")->isChecked());
-    QCOMPARE(w->game().PlayerCount, 3);
+    QCOMPARE(w->game().playerCount(), 3);
     QVERIFY(edit3Enabled);
     QVERIFY(!edit4Enabled);
     QVERIFY(child("MultiPanel")->isVisible());
@@ -314,7 +357,7 @@ void MainFormTest::playerCountCommands() {
     // Back to one player: the panel hides and no names are asked.
     testsupport::answerNextBox(QMessageBox::Yes, QStringLiteral("Начать новую игру?"));
     action("One1")->trigger();
-    QCOMPARE(w->game().PlayerCount, 1);
+    QCOMPARE(w->game().playerCount(), 1);
     QVERIFY(!child("MultiPanel")->isVisible());
     QVERIFY(action("Pause1")->isEnabled());
     QCOMPARE(labelText("TimeLabel"), QStringLiteral("Секунды: 0"));
@@ -389,7 +432,8 @@ void MainFormTest::closeWhileTheGameOverBoxIsUp() {
     game::Game &g = w->game();
     w->setFadeStepMs(0);
     w->clock().stop();
-    g.Seconds = 40;
+    while (g.seconds() < 40)
+        g.tick();
     QFile::remove(records::settingsPath());
     QList<int> alphas;
     connect(w, &TMainForm::fadeStep, this, [&](int alpha) { alphas << alpha; });
@@ -397,8 +441,8 @@ void MainFormTest::closeWhileTheGameOverBoxIsUp() {
     bool boardStayed = false, waiting = false;
     testsupport::showNextBoxForReal(
         QStringLiteral("Конец игры!\nОчки: %1").arg(game::Game::finalScore(40, 25)), [&](QMessageBox *box) {
-            presentAtBox = int(std::count(g.Present.begin(), g.Present.end(), true));
-            const std::array<qint32, game::Game::CellCount> cards = g.Cards;
+            presentAtBox = presentCount(g);
+            const std::array<qint32, game::Game::CellCount> cards = g.cards();
             // As the window system delivers them: F2 (New), F3 (Pause), a click on the board's first card.
             QTest::keyClick(w->windowHandle(), Qt::Key_F2);
             QTest::keyClick(w->windowHandle(), Qt::Key_F3);
@@ -406,8 +450,8 @@ void MainFormTest::closeWhileTheGameOverBoxIsUp() {
             QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, cell);
             // A command that reaches the game by another way is not taken either.
             w->New1Click();
-            presentAfterInput = int(std::count(g.Present.begin(), g.Present.end(), true));
-            boardStayed = g.Cards == cards && !g.Paused;
+            presentAfterInput = presentCount(g);
+            boardStayed = g.cards() == cards && !g.paused();
             waiting = g.waiting() && box->isVisible();
             w->close();
         });
@@ -455,7 +499,7 @@ void MainFormTest::boxesComeOneByOne() {
 // main window, as the player's keys show; the timers go on meanwhile.
 void MainFormTest::windowsAreModalToTheWholeProgram() {
     TMainForm *w = program->MainForm;
-    const std::array<qint32, game::Game::CellCount> cards = w->game().Cards;
+    const std::array<qint32, game::Game::CellCount> cards = w->game().cards();
     QString typedUnder, nameAtTable;
     int ticksUnderTable = -1;
     testsupport::onNextModal("WWInsForm", [&](QWidget *entry) {
@@ -467,9 +511,9 @@ void MainFormTest::windowsAreModalToTheWholeProgram() {
             QTest::keyClick(entry->windowHandle(), Qt::Key_X);
             QTest::keyClick(w->windowHandle(), Qt::Key_F2); // a new deal, were it taken
             typedUnder = name->text();
-            const int before = w->game().Seconds;
-            QTRY_VERIFY(w->game().Seconds > before); // the clock ticks under the windows
-            ticksUnderTable = w->game().Seconds - before;
+            const int before = w->game().seconds();
+            QTRY_VERIFY(w->game().seconds() > before); // the clock ticks under the windows
+            ticksUnderTable = w->game().seconds() - before;
             testsupport::pressButton(table, QStringLiteral("OK"));
         });
         testsupport::pressButton(entry, QStringLiteral("OK"));
@@ -477,7 +521,7 @@ void MainFormTest::windowsAreModalToTheWholeProgram() {
     program->qualify(game::FinishedGame{60, 30, 2000}, [] {});
     QVERIFY(testsupport::waitForModals());
     QCOMPARE(typedUnder, nameAtTable);
-    QVERIFY(w->game().Cards == cards);
+    QVERIFY(w->game().cards() == cards);
     QVERIFY(ticksUnderTable > 0);
 }
 
@@ -511,8 +555,10 @@ void MainFormTest::soundOptionLivesInTheSettings() {
     QCOMPARE(sound1->isChecked(), on);
 
     game::Game &g = w->game();
+    std::array<qint32, game::Game::CellCount> cards{};
     for (int i = 0; i < game::Game::CellCount; ++i)
-        g.Cards[i] = i / 2 + 1; // cells 2k and 2k + 1 make a pair
+        cards[size_t(i)] = i / 2 + 1; // cells 2k and 2k + 1 make a pair
+    g.dealForTest(cards);
     QList<bool> heard;
     for (int pair = 0; pair < 3; ++pair) {
         sound1->trigger();

@@ -91,7 +91,7 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
         const char *items[] = {"", "", "Two1", "Three1", "Four1"};
         w->findChild<QAction *>(QLatin1String(items[players]))->trigger();
         QVERIFY(testsupport::waitForModals());
-        QCOMPARE(w->game().PlayerCount, players);
+        QCOMPARE(w->game().playerCount(), players);
     }
     auto *progress = w->findChild<QProgressBar *>(bar);
     QVERIFY(progress);
@@ -105,7 +105,7 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
         for (int i = 0; i < pairs.size(); ++i)
             for (int j = i + 1; j < pairs.size(); ++j) {
                 const int a = pairs[i].first, b = pairs[j].first;
-                if (w->game().Present[a] && w->game().Present[b]) {
+                if (w->game().present(a) && w->game().present(b)) {
                     e2e::clickCell(board, a);
                     e2e::clickCell(board, b);
                     e2e::clickCell(board, b, Qt::RightButton);
@@ -113,7 +113,7 @@ void ProgressBarsTest::everyPairReachesTheScreen() {
                 }
             }
     };
-    while (w->game().CurrentPlayer != player)
+    while (w->game().currentPlayer() != player)
         miss();
 
     QTRY_COMPARE(filledOnScreen(progress), 0);

@@ -173,7 +173,7 @@ private slots:
                 if (!w->findChild<QObject *>(QStringLiteral("zapomnik-pending-contents"),
                                              Qt::FindDirectChildrenOnly))
                     built << w->objectName();
-            secondsAtShow = main->game().Seconds;
+            secondsAtShow = main->game().seconds();
             captionAtShow = main->windowTitle();
             QTimer::singleShot(0, main, [main] { main->close(); });
         });

@@ -260,7 +260,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->clock().stop(); // the seconds stay as they are while the game is played out
         game::Game &g = main->game();
-        g.Seconds = 40;
+        while (g.seconds() < 40)
+            g.tick();
 
         testsupport::SessionEnd logout(e2e::gameOverBoxIsUp, sendSigterm, true);
         QTimer::singleShot(0, main, [main] { e2e::playToTheEnd(main); });

@@ -121,7 +121,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->clock().stop();
         game::Game &g = main->game();
-        g.Seconds = 40;
+        while (g.seconds() < 40)
+            g.tick();
         Logoff logoff(main, e2e::gameOverBoxIsUp);
         QTimer::singleShot(0, main, [main] { e2e::playToTheEnd(main); });
         const int code = QApplication::exec();

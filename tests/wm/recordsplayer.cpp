@@ -82,7 +82,8 @@ int main(int argc, char **argv) {
         if (index == 0)
             main->Sound1Click();
         main->clock().stop();
-        main->game().Seconds = 10 + index;
+        while (main->game().seconds() < 10 + index)
+            main->game().tick();
         played = true;
         e2e::playToTheEnd(main);
     });

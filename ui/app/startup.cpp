@@ -195,7 +195,7 @@ void Program::qualify(const game::FinishedGame &game, Next next) {
 
 void Program::askPlayerNames(game::PlayerNames &names, Next next) {
     buildContentsNow(NamesForm); // its fields are set before it shows
-    NamesForm->askNames(game_.PlayerCount, names, std::move(next));
+    NamesForm->askNames(game_.playerCount(), names, std::move(next));
 }
 
 void Program::showResults(const game::Ranking &ranking, Next next) {

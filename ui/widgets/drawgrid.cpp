@@ -176,7 +176,7 @@ void DrawGrid::paintEvent(QPaintEvent *) {
 }
 
 bool DrawGrid::frameDrawn() const {
-    return frameShown() && FocusStyle::cuesShown(this) && !game_.Paused;
+    return frameShown() && FocusStyle::cuesShown(this) && !game_.paused();
 }
 
 void DrawGrid::mousePressEvent(QMouseEvent *event) {
@@ -201,7 +201,7 @@ void DrawGrid::keyPressEvent(QKeyEvent *event) {
     }
     // A given-up game takes no keys; the player hears why instead of nothing. F3 arrives here because
     // the pause command is off then.
-    if (game_.ShowingAll &&
+    if (game_.showingAll() &&
         (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
          event->key() == Qt::Key_Backspace || event->key() == Qt::Key_F3)) {
         say(GivenUp);
@@ -243,7 +243,7 @@ void DrawGrid::keyPressEvent(QKeyEvent *event) {
 
 void DrawGrid::moveFrame(int dCol, int dRow) {
     // A paused board shows only backs; a frame the player cannot see should not wander either.
-    if (game_.Paused)
+    if (game_.paused())
         return;
     frame_.col = (frame_.col + dCol + game::Game::Columns) % game::Game::Columns;
     frame_.row = (frame_.row + dRow + game::Game::Rows) % game::Game::Rows;
@@ -275,12 +275,11 @@ void DrawGrid::focusOutEvent(QFocusEvent *event) {
 void DrawGrid::releaseOnFrame(game::MouseButton button) {
     // A key that changes nothing says why, where a click would just do nothing.
     QString why;
-    if (game_.Paused)
+    if (game_.paused())
         why = PausedText;
-    else if (button == game::MouseButton::Right && game_.CanOpen)
-        why = game_.AwaitFirst ? NoCardOpen : OneCardOpen;
-    const int half = CellSize / 2;
-    emit mouseUp(button, frame_.col * CellSize + half, frame_.row * CellSize + half);
+    else if (button == game::MouseButton::Right && game_.canOpen())
+        why = game_.awaitingFirst() ? NoCardOpen : OneCardOpen;
+    emit keyUp(button, frame_);
     say(why);
 }
 
@@ -317,8 +316,7 @@ void DrawGrid::reportChanges(Focus focus) {
     // The last pair goes off the board only once the window that ends the game has closed; the reader
     // hears it now, with the card that found it, and not again afterwards.
     if (focus == Focus::Leaves && game_.over()) {
-        for (const game::Cell c :
-             {game::Cell{game_.FirstCol, game_.FirstRow}, game::Cell{game_.SecondCol, game_.SecondRow}})
+        for (const game::Cell c : {game_.firstCell(), game_.secondCell()})
             if (c.valid())
                 lastToldCells_[accessibleIndex(c.col, c.row)] = placeText(c.col, c.row) + LeftTheBoard;
         summary += QStringLiteral(". ") + LastPairGone;
@@ -344,7 +342,7 @@ void DrawGrid::reportChanges(Focus focus) {
 }
 
 QString DrawGrid::turnText(int player) const {
-    const QString &name = game_.Names[player - 1];
+    const QString &name = game_.names()[player - 1];
     return QStringLiteral("Ходит ") + (name.isEmpty() ? QStringLiteral("игрок %1").arg(player) : name);
 }
 
@@ -354,17 +352,17 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     // A paused board shows only backs: the pause is said, and on resuming the framed card again.
     if (newGame_) {
         newGame_ = false;
-        toldPaused_ = game_.Paused;
-        toldShowingAll_ = game_.ShowingAll;
+        toldPaused_ = game_.paused();
+        toldShowingAll_ = game_.showingAll();
         parts << QStringLiteral("Новая игра");
         if (framed >= 0)
             parts << lastToldCells_[framed];
-    } else if (game_.ShowingAll && !toldShowingAll_) {
+    } else if (game_.showingAll() && !toldShowingAll_) {
         toldShowingAll_ = true;
         parts << GivenUp;
-    } else if (game_.Paused != toldPaused_) {
-        toldPaused_ = game_.Paused;
-        if (game_.Paused)
+    } else if (game_.paused() != toldPaused_) {
+        toldPaused_ = game_.paused();
+        if (game_.paused())
             parts << PausedText;
         else
             parts << QStringLiteral("Игра продолжается")
@@ -374,23 +372,23 @@ QString DrawGrid::changeSummary(const QList<int> &changedCells) {
     }
     // A move changes one or two cells and both are told; a deal, show all or pause changes many,
     // of which only the framed cell is worth saying.
-    toldShowingAll_ = game_.ShowingAll;
-    if (changedCells.size() <= 2 && !game_.Paused)
+    toldShowingAll_ = game_.showingAll();
+    if (changedCells.size() <= 2 && !game_.paused())
         for (int i : changedCells)
             if (i != framed)
                 parts << lastToldCells_[i];
     const game::Status &s = game_.status();
     std::array<QString, 5> counts{};
-    if (game_.PlayerCount == 1)
+    if (game_.playerCount() == 1)
         counts[0] = statustext::imagines(s);
     else
-        for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+        for (int p = 0; p < game_.playerCount() && p < 4; ++p)
             counts[p + 1] = statustext::player(s, p + 1);
     for (size_t k = 0; k < counts.size(); ++k)
         if (!counts[k].isEmpty() && counts[k] != lastToldCounts_[k])
             parts << counts[k];
     lastToldCounts_ = counts;
-    const int turn = game_.PlayerCount > 1 ? s.highlightedPlayer : 0;
+    const int turn = game_.playerCount() > 1 ? s.highlightedPlayer : 0;
     if (turn >= 1 && turn <= 4 && turn != lastToldTurn_)
         parts << turnText(turn);
     lastToldTurn_ = turn;
@@ -404,14 +402,14 @@ QString DrawGrid::statusSummary() const {
     QStringList parts;
     if (over)
         parts << GameOver;
-    if (game_.PlayerCount == 1) {
+    if (game_.playerCount() == 1) {
         // The label keeps a finished game's score in its layout's English; the reader hears it in Russian.
         parts << statustext::seconds(s) << statustext::shots(s)
               << (s.finalScore && s.score ? QStringLiteral("Очки: ") + QString::number(*s.score)
                                           : statustext::score(s))
               << statustext::imagines(s);
     } else {
-        for (int p = 0; p < game_.PlayerCount && p < 4; ++p)
+        for (int p = 0; p < game_.playerCount() && p < 4; ++p)
             parts << statustext::player(s, p + 1);
         const int turn = s.highlightedPlayer;
         if (!over && turn >= 1 && turn <= 4)
@@ -419,9 +417,9 @@ QString DrawGrid::statusSummary() const {
     }
     if (over)
         parts << QStringLiteral("Новая игра - F2");
-    else if (game_.ShowingAll)
+    else if (game_.showingAll())
         parts << GivenUp;
-    else if (game_.Paused)
+    else if (game_.paused())
         parts << PausedText;
     return parts.join(QStringLiteral(". "));
 }

@@ -17,8 +17,9 @@ class Announcer;
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
 //
 // Besides the mouse it takes the keyboard: the arrow keys move a frame over the cells (wrapping at the
-// edges), Space or Enter is a left release on the framed cell and Backspace a right one. Both go out through
-// mouseUp, so the game cannot tell a key from a click and applies the same rules.
+// edges), Space or Enter is a left release on the framed cell and Backspace a right one. The mouse goes out
+// through mouseUp in board pixels, the keys through keyUp with the framed cell; the window hands both to
+// the rules as the same commands, so the game cannot tell a key from a click.
 class DrawGrid : public QWidget {
     Q_OBJECT
 public:
@@ -89,6 +90,7 @@ public:
 
 signals:
     void mouseUp(game::MouseButton button, int x, int y);
+    void keyUp(game::MouseButton button, game::Cell cell);
 
 protected:
     void paintEvent(QPaintEvent *) override;

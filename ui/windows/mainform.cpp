@@ -205,6 +205,7 @@ void TMainForm::buildLayout() {
     DrawGrid1 = new DrawGrid(game_, client);
     DrawGrid1->move(5, 12);
     connect(DrawGrid1, &DrawGrid::mouseUp, this, &TMainForm::DrawGrid1MouseUp);
+    connect(DrawGrid1, &DrawGrid::keyUp, this, &TMainForm::boardReleased);
 
     PausePanel = new QFrame(client);
     PausePanel->setObjectName(QStringLiteral("PausePanel"));
@@ -331,7 +332,7 @@ void TMainForm::FormCreate() {
     random_.seedFromClock();
     // One player, the card back and both panels hidden are where the game and the layout start;
     // New game writes the labels, shows what its player count needs and paints the board.
-    game_.New1Click();
+    game_.newGame();
 }
 
 void TMainForm::statusChanged() {
@@ -348,15 +349,15 @@ void TMainForm::statusChanged() {
         ProgBarN[p]->setValue(s.playerProgress[p]);
         // Whose bar it is, in words; the label before it names the player.
         const QString barName =
-            game_.Names[p].isEmpty() ? QStringLiteral("Игрок %1").arg(p + 1) : game_.Names[p];
+            game_.names()[p].isEmpty() ? QStringLiteral("Игрок %1").arg(p + 1) : game_.names()[p];
         if (ProgBarN[p]->accessibleName() != barName + QStringLiteral(", найдено пар"))
             ProgBarN[p]->setAccessibleName(barName + QStringLiteral(", найдено пар"));
     }
-    MultiPanel->setVisible(game_.PlayerCount > 1);
+    MultiPanel->setVisible(game_.playerCount() > 1);
     // The player panel covers the single-player status; hidden, it is not read out as if shown.
     for (QWidget *w :
          std::initializer_list<QWidget *>{TimeLabel, ShotsLabel, ScoreLabel, ImaginesLabel, ProgBar})
-        w->setVisible(game_.PlayerCount == 1);
+        w->setVisible(game_.playerCount() == 1);
     PausePanel->setVisible(s.pausePanelVisible);
     Pause1->setEnabled(s.pauseEnabled);
     Pause1->setChecked(s.pauseChecked);
@@ -369,15 +370,15 @@ void TMainForm::statusChanged() {
 
 void TMainForm::New1Click() {
     DrawGrid1->newGameComing();
-    game_.New1Click();
+    game_.newGame();
 }
 
 void TMainForm::Pause1Click() {
-    game_.Pause1Click();
+    game_.pause();
 }
 
 void TMainForm::ShowAllCards1Click() {
-    game_.ShowAllCards1Click();
+    game_.showAll();
 }
 
 void TMainForm::BestPlayers1Click() {
@@ -407,19 +408,33 @@ void TMainForm::About1Click() {
 }
 
 void TMainForm::Timer1Timer() {
-    game_.Timer1Timer();
+    game_.tick();
 }
 
 void TMainForm::DrawGrid1MouseUp(game::MouseButton button, int x, int y) {
-    game_.DrawGrid1MouseUp(button, DrawGrid::MouseToCell(x, y));
+    boardReleased(button, DrawGrid::MouseToCell(x, y));
+}
+
+void TMainForm::boardReleased(game::MouseButton button, game::Cell cell) {
+    switch (button) {
+    case game::MouseButton::Left:
+        game_.open(cell);
+        break;
+    case game::MouseButton::Right:
+        game_.turnBack(); // wherever it is released
+        break;
+    case game::MouseButton::Other:
+        game_.open(game::Cell{}); // opens nothing: as a release outside every cell, it only repaints
+        break;
+    }
 }
 
 void TMainForm::playerCountChosen(QAction *item) {
     const int chosen = int(std::find(playerItems.begin(), playerItems.end(), item) - playerItems.begin()) + 1;
-    if (chosen == game_.PlayerCount)
+    if (chosen == game_.playerCount())
         return;
     // The group has already moved the mark; it goes back unless the player confirms.
-    playerItems[game_.PlayerCount - 1]->setChecked(true);
+    playerItems[game_.playerCount() - 1]->setChecked(true);
     confirm(this, QStringLiteral("Начать новую игру?"), [this, chosen] {
         playerItems[chosen - 1]->setChecked(true);
         game_.setPlayerCount(chosen); // the player panel follows the count on the next status change

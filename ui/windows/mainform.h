@@ -91,7 +91,9 @@ public slots:
     void QuickHelp1Click();
     void About1Click();
     void Timer1Timer();
+    // A release of the board's mouse, in board pixels, and of a key or the mouse over a cell.
     void DrawGrid1MouseUp(game::MouseButton button, int x, int y);
+    void boardReleased(game::MouseButton button, game::Cell cell);
     void playerCountChosen(QAction *item);
 
 protected:

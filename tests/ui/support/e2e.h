@@ -46,7 +46,7 @@ inline QList<Pair> pairsOf(const game::Game &g) {
     QList<Pair> pairs;
     for (int i = 0; i < game::Game::CellCount; ++i)
         for (int j = i + 1; j < game::Game::CellCount; ++j)
-            if (g.Cards[i] == g.Cards[j])
+            if (g.cards()[i] == g.cards()[j])
                 pairs.append({i, j});
     std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) { return a.first < b.first; });
     return pairs;
