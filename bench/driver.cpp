@@ -410,7 +410,7 @@ int main() {
     Paired pictureWall, pictureCpu, pictureRss;
     if (selected("picture"))
         for (int i = -1; i < startRuns; ++i) {
-            double wall[2] = {NAN, NAN}, cpuMs[2] = {NAN, NAN}, rss[2] = {NAN, NAN};
+            double wall[2] = {NAN, NAN}, cpu[2] = {NAN, NAN}, rss[2] = {NAN, NAN};
             for (int j = 0; j < 2; ++j) {
                 const int which = (i + j) % 2 == 0 ? Ours : Fair;
                 Program p = program(which, "startup");
@@ -423,12 +423,12 @@ int main() {
                 }
                 const int slot = which == Ours ? 0 : 1;
                 wall[slot] = (paint - end) / 1e6;
-                cpuMs[slot] = (value(r, "first-paint-cpu-ns") - value(r, "splash-end-cpu-ns")) / 1e6;
+                cpu[slot] = (value(r, "first-paint-cpu-ns") - value(r, "splash-end-cpu-ns")) / 1e6;
                 rss[slot] = r.maxRssKb / 1024.0;
             }
             if (i >= 0) {
                 pictureWall.add(wall[0], wall[1]);
-                pictureCpu.add(cpuMs[0], cpuMs[1]);
+                pictureCpu.add(cpu[0], cpu[1]);
                 pictureRss.add(rss[0], rss[1]);
             }
         }
@@ -613,18 +613,10 @@ int main() {
     // rounds, and the goal as a bound on the ratio; none of it where the floor's rounds disagree.
     const auto timedRow = [&](const std::string &figure, const Paired &p, int decimals,
                               const std::string &goal, double bound, std::string plain = "",
-                              std::string splash = "", std::string peer = "") {
+                              std::string splash = "", std::string peerText = "") {
         const double o = med(p.ours), f = med(p.floor);
-        Row r{figure,
-              num(o, decimals),
-              num(f, decimals),
-              ratioText(o, f),
-              spreadText(p.ratios()),
-              goal,
-              "",
-              plain,
-              splash,
-              peer};
+        Row r{figure, num(o, decimals), num(f, decimals), ratioText(o, f), spreadText(p.ratios()), goal, "",
+              plain,  splash,           peerText};
         if (!p.ours.empty() && !p.steady()) {
             r.ratio = "-";
             r.spread = "-";
@@ -635,11 +627,11 @@ int main() {
         return r;
     };
     const auto countRow = [&](const std::string &figure, const Paired &p, const std::string &goal, bool ok,
-                              std::string plain = "", std::string splash = "", std::string peer = "") {
+                              std::string plain = "", std::string splash = "", std::string peerText = "") {
         const double o = med(p.ours), f = med(p.floor);
         const std::string verdict = goal.empty() ? "" : met(o, ok);
         return Row{figure, num(o, 1), num(f, 1), ratioText(o, f), spreadText(p.ratios()),
-                   goal,   verdict,   plain,     splash,          peer};
+                   goal,   verdict,   plain,     splash,          peerText};
     };
     const double insU = instructions[Ours], insF = instructions[Fair];
     const double afterU = med(afterPicture.ours);

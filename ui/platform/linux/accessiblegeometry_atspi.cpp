@@ -268,13 +268,15 @@ public:
     using QDBusVirtualObject::QDBusVirtualObject;
 
     QString introspect(const QString &path) const override {
-        return bridge_ ? bridge_->introspect(path) : QString();
+        QDBusVirtualObject *bridge = bridge_.data();
+        return bridge ? bridge->introspect(path) : QString();
     }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
         if (message.type() == QDBusMessage::MethodCallMessage && answer(message, connection))
             return true;
-        return bridge_ && bridge_->handleMessage(message, connection);
+        QDBusVirtualObject *bridge = bridge_.data();
+        return bridge && bridge->handleMessage(message, connection);
     }
 
     // True once in front of the bridge; false while the bridge is not on the bus yet.
