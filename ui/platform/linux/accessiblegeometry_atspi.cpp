@@ -24,6 +24,11 @@
 // from the same accessible objects, converted, and hands every other call to the bridge unchanged.
 // Unscaled, the screen's places are the bridge's own; window coordinates, which the bridge counts
 // wrongly (a width grown by the window's left edge, a top from the left), are counted here too.
+// No upstream report was found for either fault, nor for the search innermostAt replaces; all three
+// were confirmed in Qt 6.4.2's source (atspiadaptor.cpp sends rect() with no device-pixel conversion,
+// its getRelativeRect moves the left and top edges only; QAccessibleObject::childAt takes the first
+// child). The bridge's connection name and object paths used below are its private ones, no API: a
+// new Qt is checked against atspiadaptor.cpp and dbusconnection.cpp.
 
 namespace ui {
 
