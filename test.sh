@@ -62,6 +62,7 @@ if [ "$cross_nice" -ne 0 ]; then
     for b in "${cross_builds[@]}"; do renice -n 0 -g "$b" >/dev/null 2>&1 || true; done
 fi
 # tests/lsan.supp names the few leaks of Qt's and the system's own that remain, by where they are made.
+# The script steps run the sanitizer build with these; CTest takes the same from its test preset.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -92,7 +93,7 @@ step() {
 echo "=== CTest"
 # The terminal gets each program's result, not the line of its start.
 set +e
-(cd build-test && ctest --output-on-failure -j"$(nproc)") | tee build-test/ctest.log | grep -v '^ *Start  *[0-9]*:'
+ctest --preset test -j"$(nproc)" | tee build-test/ctest.log | grep -v '^ *Start  *[0-9]*:'
 ctest_rc=${PIPESTATUS[0]}
 set -e
 ctest_total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build-test/ctest.log)

@@ -19,7 +19,7 @@ QString decodeUtf8(const QByteArray &bytes) {
     for (qsizetype i = 0; i < n;) {
         const uchar lead = b[i];
         if (lead < 0x80) {
-            text.append(QChar(lead));
+            text.append(QChar(char16_t(lead)));
             ++i;
             continue;
         }

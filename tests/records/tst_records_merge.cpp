@@ -48,7 +48,9 @@ struct Place {
     Place() { QDir().mkpath(folder); }
     // A second name makes every save rewrite the file where it stands, as a read-only folder does.
     void rewriteInPlace() const {
-        ::link(QFile::encodeName(path).constData(), QFile::encodeName(folder + "/other.ini").constData());
+        if (::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(folder + "/other.ini").constData()) != 0)
+            QTest::qFail("the records file got no second name", __FILE__, __LINE__);
     }
     Settings load(CollectErrors &errors) const {
         Settings s;

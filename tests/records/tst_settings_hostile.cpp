@@ -399,7 +399,8 @@ Observed hardLinked(const QString &dir) {
     const QString path = folderOf(dir) + QStringLiteral("/Zpk.ini"),
                   other = dir + QStringLiteral("/copy.ini");
     writeAll(path, cp1251(QStringLiteral("[Статистика]\r\nStИгры=2\r\n")));
-    ::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData());
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) != 0)
+        QTest::qFail("the settings file got no second name", __FILE__, __LINE__);
     struct stat before {};
     ::stat(QFile::encodeName(path).constData(), &before);
     Observed o = afterReload(loadPlaySave(path, aGamePlayed), path);

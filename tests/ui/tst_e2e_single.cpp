@@ -302,7 +302,8 @@ EndOfGame E2eSingleTest::finishGame(int score, const QString &entryName,
         entryWindow = entry;
     });
     findPair(last, true);
-    seen.entryClosed = entryWindow && !entryWindow->isVisible();
+    const QWidget *left = entryWindow.data();
+    seen.entryClosed = left && !left->isVisible();
     return seen;
 }
 

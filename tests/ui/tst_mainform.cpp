@@ -482,7 +482,7 @@ void MainFormTest::boxesComeOneByOne() {
             n += qobject_cast<QMessageBox *>(top) && top->isVisible();
         return n;
     };
-    for (const QString text : {QStringLiteral("Первое"), QStringLiteral("Второе")})
+    for (const QString &text : {QStringLiteral("Первое"), QStringLiteral("Второе")})
         testsupport::showNextBoxForReal(text, [&, text](QMessageBox *box) {
             seen << QStringLiteral("%1 up with %2 box(es)").arg(text).arg(boxesUp());
             testsupport::pressButton(box, QStringLiteral("OK"));

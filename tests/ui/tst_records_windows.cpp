@@ -102,7 +102,8 @@ private slots:
         r.qualify(1000, 33, 77);
         QVERIFY(testsupport::waitForModals());
         // The entry window went with the table's close.
-        seen << (entry && entry->isVisible() ? "entry still shown" : "entry closed");
+        const QWidget *left = entry.data();
+        seen << (left && left->isVisible() ? "entry still shown" : "entry closed");
         QCOMPARE(seen, QStringList({"WWInsForm", "Нет имени", "У меня сильная память!!", "BPForm",
                                     "red,plain,plain,plain,plain", "Мудрые слова Вася Ё:", "Ура!", "Вася Ё",
                                     "1000", "P1", "entry closed"}));

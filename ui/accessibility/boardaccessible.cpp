@@ -73,13 +73,14 @@ public:
     QAccessibleInterface *focusChild() const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
-        if (!board_)
+        const DrawGrid *board = board_.data();
+        if (!board)
             return {};
         const game::Cell c = DrawGrid::accessibleCell(index_);
         if (t == QAccessible::Name)
-            return board_->cellDescription(c.col, c.row);
-        if (t == QAccessible::Description && board_->frameCell() == c)
-            return board_->keyHint();
+            return board->cellDescription(c.col, c.row);
+        if (t == QAccessible::Description && board->frameCell() == c)
+            return board->keyHint();
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -95,13 +96,14 @@ public:
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override {
         QAccessible::State s;
-        if (!board_)
+        const DrawGrid *board = board_.data();
+        if (!board)
             return s;
         s.focusable = true;
-        const game::Cell frame = board_->frameCell();
-        s.focused = board_->frameShown() && board_->hasFocus() &&
+        const game::Cell frame = board->frameCell();
+        s.focused = board->frameShown() && board->hasFocus() &&
                     DrawGrid::accessibleIndex(frame.col, frame.row) == index_;
-        s.invisible = !board_->isVisible();
+        s.invisible = !board->isVisible();
         return s;
     }
 
@@ -251,7 +253,8 @@ QString BoardAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Description && board()->frameShown()) {
         const game::Cell c = board()->frameCell();
         const QString hint = board()->keyHint();
-        return board()->cellDescription(c.col, c.row) + (hint.isEmpty() ? QString() : ". " + hint);
+        return board()->cellDescription(c.col, c.row) +
+               (hint.isEmpty() ? QString() : QLatin1String(". ") + hint);
     }
     return QAccessibleWidget::text(t);
 }

@@ -60,7 +60,8 @@ private:
 
 // Our entry fields as assistive technology sees them: the toolkit's own description of a line edit
 // answers a reader's request for the word at the end of the text with an endless loop, so every field
-// (a spin box's too) gets this one instead.
+// (a spin box's too) gets this one instead. No upstream report was found; with Qt 6.4.2 a bare
+// QLineEdit's textAtOffset(length, WordBoundary or SentenceBoundary) never returns (offset -1 alike).
 class FieldAccessible : public TextAccessible, public QAccessibleEditableTextInterface {
 public:
     explicit FieldAccessible(QLineEdit *field);

@@ -42,7 +42,7 @@ bool hasEveryCp1251Character(QFont font) {
 } // namespace
 
 QFont baseFont(bool bold) {
-    const auto face = [](bool bold) {
+    const auto face = [](bool isBold) {
         QFont f(QStringLiteral("MS Sans Serif"));
         f.setStyleHint(QFont::SansSerif);
         // Windows has MS Sans Serif as a bitmap face only, in a few sizes; where it is not taken, its
@@ -51,7 +51,7 @@ QFont baseFont(bool bold) {
                        QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                        QStringLiteral("Noto Sans"), QStringLiteral("sans-serif")});
         f.setPixelSize(11);
-        f.setBold(bold);
+        f.setBold(isBold);
         return f;
     };
     static const bool oneFace[2] = {hasEveryCp1251Character(face(false)),

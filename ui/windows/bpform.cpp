@@ -160,16 +160,16 @@ void TBPForm::buildContents() {
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
         const int top = RowTops[i];
-        auto *place = new PlaceLabel(n + ")", rows);
-        place->setObjectName("o" + n);
+        auto *place = new PlaceLabel(n + u')', rows);
+        place->setObjectName(u'o' + n);
         place->setFont(baseFont(true));
         place->move(13, top);
         place->adjustSize();
         places_[i] = place;
-        names_[i] = label(panel_, "n" + n, QString(), 43, top);
-        shots_[i] = label(panel_, "sh" + n, QString(), 211, top);
-        times_[i] = label(panel_, "t" + n, QString(), 257, top);
-        scores_[i] = label(panel_, "sc" + n, QString(), 317, top);
+        names_[i] = label(panel_, QLatin1String("n") + n, QString(), 43, top);
+        shots_[i] = label(panel_, QLatin1String("sh") + n, QString(), 211, top);
+        times_[i] = label(panel_, QLatin1String("t") + n, QString(), 257, top);
+        scores_[i] = label(panel_, QLatin1String("sc") + n, QString(), 317, top);
     }
     markPlace(0);
 

@@ -57,7 +57,8 @@ QProgressBar *progressBar(QWidget *parent, const char *name, QRect geometry) {
     bar->setTextVisible(false);
     bar->setGeometry(geometry);
     // The toolkit's bar repaints only a change of at least one of its chunks; one pair (4 %) of a
-    // bar this short is less, so every change is painted here.
+    // bar this short is less, so every change is painted here. No upstream report was found; with
+    // Qt 6.4.2 a 172-pixel bar without text paints only every other one of four 4 % steps.
     QObject::connect(bar, &QProgressBar::valueChanged, bar, qOverload<>(&QWidget::update));
     return bar;
 }

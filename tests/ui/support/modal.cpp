@@ -75,12 +75,13 @@ protected:
                           .arg(describe(ui::MessageBoxes::questionOf(*box)));
         QPointer<QMessageBox> shown(box);
         QTimer::singleShot(0, box, [shown] {
-            if (!shown)
+            QMessageBox *still = shown.data();
+            if (!still)
                 return;
-            if (QAbstractButton *out = shown->escapeButton())
+            if (QAbstractButton *out = still->escapeButton())
                 out->click();
             else
-                shown->done(QMessageBox::Cancel);
+                still->done(QMessageBox::Cancel);
         });
         return false;
     }
@@ -141,8 +142,9 @@ protected:
             if (unwatched()) {
                 QPointer<QWidget> modal(w);
                 QTimer::singleShot(0, qApp, [modal] {
-                    if (modal && modal->isVisible() && unwatched())
-                        unwatched()(modal);
+                    QWidget *still = modal.data();
+                    if (still && still->isVisible() && unwatched())
+                        unwatched()(still);
                 });
             }
             return false;

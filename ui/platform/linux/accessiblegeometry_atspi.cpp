@@ -24,6 +24,11 @@
 // from the same accessible objects, converted, and hands every other call to the bridge unchanged.
 // Unscaled, the screen's places are the bridge's own; window coordinates, which the bridge counts
 // wrongly (a width grown by the window's left edge, a top from the left), are counted here too.
+// No upstream report was found for either fault, nor for the search innermostAt replaces; all three
+// were confirmed in Qt 6.4.2's source (atspiadaptor.cpp sends rect() with no device-pixel conversion,
+// its getRelativeRect moves the left and top edges only; QAccessibleObject::childAt takes the first
+// child). The bridge's connection name and object paths used below are its private ones, no API: a
+// new Qt is checked against atspiadaptor.cpp and dbusconnection.cpp.
 
 namespace ui {
 
@@ -268,13 +273,15 @@ public:
     using QDBusVirtualObject::QDBusVirtualObject;
 
     QString introspect(const QString &path) const override {
-        return bridge_ ? bridge_->introspect(path) : QString();
+        QDBusVirtualObject *bridge = bridge_.data();
+        return bridge ? bridge->introspect(path) : QString();
     }
 
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
         if (message.type() == QDBusMessage::MethodCallMessage && answer(message, connection))
             return true;
-        return bridge_ && bridge_->handleMessage(message, connection);
+        QDBusVirtualObject *bridge = bridge_.data();
+        return bridge && bridge->handleMessage(message, connection);
     }
 
     // True once in front of the bridge; false while the bridge is not on the bus yet.

@@ -28,6 +28,12 @@ void report(const QString &message) {
 // A chosen Zpk.ini waiting for the storage's lock.
 std::optional<QByteArray> chosenRecords;
 
+// The page's steps around a chosen file: the merge under the storage's lock, and the start again once
+// the storage has the file.
+EM_JS(void, zapomnik_web_page_merge, (), { Module.zapomnikRecords.merge(); });
+EM_JS(void, zapomnik_web_page_restart_when_settled, (),
+      { Module.zapomnikRecords.settled().then(function() { location.reload(); }); });
+
 void downloadRecords() {
     QByteArray bytes;
     if (records::readSettingsFile(records::settingsPath(), records::MaxSettingsFileSize, bytes) ==
@@ -69,7 +75,7 @@ void loadRecords(const std::string &chosen) {
     }
     // It takes the place of the browser's records under the storage's lock, with the merge.
     chosenRecords = bytes;
-    EM_ASM({ Module.zapomnikRecords.merge(); });
+    zapomnik_web_page_merge();
 }
 
 // Called by the page while it holds the storage's lock, the tab's records folder just read from the
@@ -83,7 +89,7 @@ void mergeRecords() {
             report(QStringLiteral("Unable to write to %1.").arg(records::SettingsFileName));
             return;
         }
-        EM_ASM({ Module.zapomnikRecords.settled().then(function() { location.reload(); }); });
+        zapomnik_web_page_restart_when_settled();
     }
     records::Settings merged;
     records::saveChanges(merged, records::settingsPath(), records::stateFolder(), false);
