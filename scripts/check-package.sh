@@ -79,11 +79,11 @@ start_x_session 1280x1024 "$root" no-wm || fail "no X display"
 XDG_CONFIG_HOME="$root/config" "$root/usr/games/zapomnik" >"$root/program.log" 2>&1 &
 pid=$!
 classes=
-for _ in $(seq 100); do
+first_window_classes() {
     classes=$(xwininfo -root -children | sed -n 's/.*("\([^"]*\)" "\([^"]*\)").*/\1 \2/p' | head -n 1)
-    [ -n "$classes" ] && break
-    sleep 0.1
-done
+    [ -n "$classes" ]
+}
+wait_for 60 "the program's first window" first_window_classes || true
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo "Window class (instance class): $classes; StartupWMClass: $wmclass"
