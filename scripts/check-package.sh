@@ -12,9 +12,7 @@ install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK
 # package the player made there (the README's recipe) is left alone.
 build=build-release
 out=build-package-check
-mkdir -p "$build"
-cmake --preset release >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-run_with_progress "building $build" "$build/build.log" cmake --build --preset release -j"$(nproc)"
+build_release
 rm -rf "$out"
 # This package is checked and thrown away. Unless the builder says who they are, it is signed with
 # an address under .invalid, the domain reserved for addresses that must reach nobody. It is made

@@ -3,7 +3,9 @@
 # One whole game of the built program as a native Wayland client, played through the keyboard
 # (keyboard_game.py), then the settings file it saved at its close. Weston runs as a window on an Xvfb
 # display, its only window, so that the keys reach the game through the compositor, as on a desktop.
-#   tests/wayland/run.sh [PROGRAM]      (default: build-release/zapomnik, a Release build)
+#   tests/wayland/run.sh [PROGRAM]
+# Without PROGRAM it builds the Release tree (build-release/, as play.sh and the package do) and plays
+# build-release/zapomnik.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
@@ -11,7 +13,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/progress.sh"
 . "$here/../../scripts/wait.sh"
 install_missing "${WAYLAND_TEST_PACKAGES[@]}"
-program=$(realpath "${1:-$here/../../build-release/zapomnik}")
+if [ $# -eq 0 ]; then
+    install_missing "${BUILD_PACKAGES[@]}"
+    build_release
+    set -- "$here/../../build-release/zapomnik"
+fi
+[ -x "$1" ] || { echo "not built: $1" >&2; exit 1; }
+program=$(realpath "$1")
 out=$(mktemp -d "${TMPDIR:-/tmp}/zapomnik-wayland.XXXXXX")
 mkdir "$out/config"
 pids=()
