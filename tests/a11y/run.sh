@@ -99,7 +99,8 @@ in_session='
         # Orca itself, under the namespace starter if there is one (which passes no signal on).
         orca=$(pgrep -P "$orca_pid" -x orca || echo "$orca_pid")
         kill "$orca" 2>/dev/null
-        wait_for 5 "Orca to end before it is killed" process_gone "$orca"
+        # It may not end on the first signal: five seconds, then it is killed, which is no failure.
+        wait_for 5 "Orca to end before it is killed" process_gone "$orca" 2>/dev/null
         kill -KILL "$orca" 2>/dev/null
         wait "$orca_pid" 2>/dev/null
     fi
