@@ -56,8 +56,17 @@ qt_web=${cross_builds[-1]}
 trap 'for b in "${cross_builds[@]}"; do kill -- -"$b" 2>/dev/null || true; done' EXIT
 
 echo "=== the Linux build, with the sanitizers (build-test/)"
-cmake --preset test >build-test/configure.log 2>&1 || { cat build-test/configure.log; exit 1; }
-run_with_progress "building build-test" build-test/build.log cmake --build --preset test -j"$(nproc)"
+# A failed build goes to the summary: CTest and the steps that run its programs do not run (the tree
+# holds older ones), the other steps do.
+linux_build_failed=
+if ! cmake --preset test >build-test/configure.log 2>&1; then
+    cat build-test/configure.log
+    linux_build_failed="the Linux build, with the sanitizers (configuring; build-test/configure.log)"
+else
+    rc=0
+    run_with_progress "building build-test" build-test/build.log cmake --build --preset test -j"$(nproc)" || rc=$?
+    [ "$rc" -eq 0 ] || linux_build_failed="the Linux build, with the sanitizers (exit $rc; build-test/build.log)"
+fi
 if [ "$cross_nice" -ne 0 ]; then
     for b in "${cross_builds[@]}"; do renice -n 0 -g "$b" >/dev/null 2>&1 || true; done
 fi
@@ -89,34 +98,47 @@ step() {
         echo "=== $name FAILED with exit status $rc (its whole output: $log)"
     fi
 }
+# linux_step NAME COMMAND...: a step that runs the programs of the Linux build, so only when it built.
+linux_step() {
+    if [ -z "$linux_build_failed" ]; then
+        step "$@"
+    else
+        steps_skipped+=("$1: the Linux build failed")
+    fi
+}
 
-echo "=== CTest"
-# The terminal gets each program's result, not the line of its start.
-set +e
-ctest --preset test -j"$(nproc)" | tee build-test/ctest.log | grep -v '^ *Start  *[0-9]*:'
-ctest_rc=${PIPESTATUS[0]}
-set -e
-ctest_total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build-test/ctest.log)
-ctest_failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' build-test/ctest.log)
-if [ -z "$ctest_total" ]; then
-    ctest_total=0 ctest_failed=0
-    steps_failed+=("CTest (no summary; exit $ctest_rc)")
-elif [ "$ctest_rc" -ne 0 ] && [ "$ctest_failed" -eq 0 ]; then
-    steps_failed+=("CTest (exit $ctest_rc)")
+ctest_total=0 ctest_failed=0 ctest_skips='' ctest_skip_count=0
+if [ -n "$linux_build_failed" ]; then
+    steps_failed+=("$linux_build_failed")
+else
+    echo "=== CTest"
+    # The terminal gets each program's result, not the line of its start.
+    set +e
+    ctest --preset test -j"$(nproc)" | tee build-test/ctest.log | grep -v '^ *Start  *[0-9]*:'
+    ctest_rc=${PIPESTATUS[0]}
+    set -e
+    ctest_total=$(sed -n 's/.* tests failed out of \([0-9]*\).*/\1/p' build-test/ctest.log)
+    ctest_failed=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' build-test/ctest.log)
+    if [ -z "$ctest_total" ]; then
+        ctest_total=0 ctest_failed=0
+        steps_failed+=("CTest (no summary; exit $ctest_rc)")
+    elif [ "$ctest_rc" -ne 0 ] && [ "$ctest_failed" -eq 0 ]; then
+        steps_failed+=("CTest (exit $ctest_rc)")
+    fi
+    # The cases QtTest skipped inside the programs that passed, with their reasons.
+    ctest_skips=$(sed -n 's/^SKIP *: *//p' build-test/Testing/Temporary/LastTest.log 2>/dev/null || true)
+    ctest_skip_count=$(grep -c -E '^SKIP +:' build-test/Testing/Temporary/LastTest.log 2>/dev/null || true)
 fi
-# The cases QtTest skipped inside the programs that passed, with their reasons.
-ctest_skips=$(sed -n 's/^SKIP *: *//p' build-test/Testing/Temporary/LastTest.log 2>/dev/null || true)
-ctest_skip_count=$(grep -c -E '^SKIP +:' build-test/Testing/Temporary/LastTest.log 2>/dev/null || true)
 
-step "start-up under openbox, with a session bus" scripts/startup-on-x.sh build-test/zapomnik
-step "start-up under openbox, without a session bus" scripts/startup-on-x.sh build-test/zapomnik no-bus
+linux_step "start-up under openbox, with a session bus" scripts/startup-on-x.sh build-test/zapomnik
+linux_step "start-up under openbox, without a session bus" scripts/startup-on-x.sh build-test/zapomnik no-bus
 if [ "$(id -u)" -eq 0 ]; then
-    step "permission cases as nobody" scripts/unprivileged-tests.sh build-test
+    linux_step "permission cases as nobody" scripts/unprivileged-tests.sh build-test
 else
     steps_skipped+=("permission cases as nobody: not root, so CTest ran them as $(id -un) already")
 fi
-step "windows under openbox and Weston" tests/wm/run.sh build-test
-step "screen reader over AT-SPI" tests/a11y/run.sh build-test
+linux_step "windows under openbox and Weston" tests/wm/run.sh build-test
+linux_step "screen reader over AT-SPI" tests/a11y/run.sh build-test
 # The sources as clang-format leaves them (.clang-format); the first file it would change fails the step.
 formatted() {
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
@@ -142,7 +164,8 @@ fuzz_briefly() {
 }
 step "fuzzing the ini reader for 30 s" fuzz_briefly
 step "Debian package" scripts/check-package.sh
-step "a whole game on Wayland by keyboard" tests/wayland/run.sh build-release/zapomnik
+# The game of the Release build, build-release/, which the script builds (the package step has, already).
+step "a whole game on Wayland by keyboard" tests/wayland/run.sh
 # cross_built NAME PID WORK: waits for a cross-build of Qt started at the beginning, saying how far its
 # work folders' build is.
 cross_built() {
@@ -157,18 +180,23 @@ cross_built() {
 windows_build() {
     cross_built windows "$qt_windows" qt-build && scripts/windows-tests.sh build-test
 }
-step "the Windows build, its tests under Wine and the installer's smoke test" windows_build
+# Both read the records the browser and Windows games save with the Linux build's settingsdump.
+linux_step "the Windows build, its tests under Wine and the installer's smoke test" windows_build
 web_build() {
     cross_built web "$qt_web" qt-wasm-build && scripts/web-tests.sh build-test
 }
-step "the web build and its tests in a headless browser" web_build
+linux_step "the web build and its tests in a headless browser" web_build
 
 ctest_passed=$((ctest_total - ctest_failed))
 echo
 echo "Summary"
-echo "  CTest: $ctest_total programs, $ctest_passed passed, $ctest_failed failed; $ctest_skip_count cases skipped inside them"
-[ -n "$ctest_skips" ] && sed 's/^/    skipped: /' <<<"$ctest_skips"
-grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' build-test/ctest.log | sed 's/^/    failed: /' || true
+if [ -n "$linux_build_failed" ]; then
+    echo "  CTest: not run, the Linux build failed"
+else
+    echo "  CTest: $ctest_total programs, $ctest_passed passed, $ctest_failed failed; $ctest_skip_count cases skipped inside them"
+    [ -n "$ctest_skips" ] && sed 's/^/    skipped: /' <<<"$ctest_skips"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' build-test/ctest.log | sed 's/^/    failed: /' || true
+fi
 echo "  Script steps: $((${#steps_passed[@]} + ${#steps_failed[@]})) run, ${#steps_passed[@]} passed, ${#steps_failed[@]} failed, ${#steps_skipped[@]} not run"
 for s in "${steps_passed[@]}"; do echo "    passed: $s"; done
 for s in "${steps_failed[@]}"; do echo "    FAILED: $s"; done

@@ -37,6 +37,8 @@ if(ZAPOMNIK_BUILD_TESTS)
     endif()
     # The script that puts the licence line on top of every source file.
     add_test(NAME packaging/spdx-headers COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/spdx_headers.sh)
+    # The wait that every test script's start of a display, a window or a server goes through.
+    add_test(NAME scripts/wait-for COMMAND bash ${CMAKE_SOURCE_DIR}/tests/scripts/wait_for.sh)
     # The validators of the menu entry and the AppStream file. Without the tool the test fails and
     # says which package brings it, rather than vanishing from the run.
     function(zapomnik_validator_test name program package)

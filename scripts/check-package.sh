@@ -12,9 +12,7 @@ install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK
 # package the player made there (the README's recipe) is left alone.
 build=build-release
 out=build-package-check
-mkdir -p "$build"
-cmake --preset release >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
-run_with_progress "building $build" "$build/build.log" cmake --build --preset release -j"$(nproc)"
+build_release
 rm -rf "$out"
 # This package is checked and thrown away. Unless the builder says who they are, it is signed with
 # an address under .invalid, the domain reserved for addresses that must reach nobody. It is made
@@ -79,11 +77,11 @@ start_x_session 1280x1024 "$root" no-wm || fail "no X display"
 XDG_CONFIG_HOME="$root/config" "$root/usr/games/zapomnik" >"$root/program.log" 2>&1 &
 pid=$!
 classes=
-for _ in $(seq 100); do
+first_window_classes() {
     classes=$(xwininfo -root -children | sed -n 's/.*("\([^"]*\)" "\([^"]*\)").*/\1 \2/p' | head -n 1)
-    [ -n "$classes" ] && break
-    sleep 0.1
-done
+    [ -n "$classes" ]
+}
+wait_for 60 "the program's first window" first_window_classes || true
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo "Window class (instance class): $classes; StartupWMClass: $wmclass"

@@ -10,6 +10,9 @@
 #                          waits until the process PID has ended, with the same lines saying how far the
 #                          builds in the LOGs are (a LOG may be a pattern of files made later)
 #   build_progress LOG...  how far the newest of these builds is, as ninja or make says it
+#   build_release          configures and builds build-release/, the Release tree that play.sh, the
+#                          Debian package and the Wayland game use, with the same lines (quick when
+#                          it is built already); its logs are build-release/configure.log and build.log
 #   keep_on_failure STATUS FOLDER
 #                          removes FOLDER when STATUS is 0, else keeps it and names it
 #   remove_stale_work_folders FOLDER...
@@ -61,6 +64,19 @@ run_with_progress() {
         echo "$what failed (exit $rc): see $log"
     fi
     return "$rc"
+}
+
+build_release() {
+    (
+        cd "$(dirname "${BASH_SOURCE[0]}")/.." || exit 1
+        mkdir -p build-release
+        cmake --preset release >build-release/configure.log 2>&1 || {
+            cat build-release/configure.log
+            echo "configuring build-release failed: see build-release/configure.log"
+            exit 1
+        }
+        run_with_progress "building build-release" build-release/build.log cmake --build --preset release -j"$(nproc)"
+    )
 }
 
 remove_stale_work_folders() {

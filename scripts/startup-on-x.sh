@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 . scripts/x-session.sh
 . scripts/progress.sh
+. scripts/wait.sh
 install_missing "${STARTUP_TEST_PACKAGES[@]}"
 program=$(realpath "${1:-build-test/zapomnik}")
 work=$(mktemp -d)
@@ -61,11 +62,11 @@ windows() {
 # Each wait below gives the program two minutes: a loaded machine may be slow, a broken program never
 # gets there.
 stack=""
-for _ in $(seq 1200); do
+splash_and_box_shown() {
     stack=$(windows)
-    grep -q ' splash' <<<"$stack" && grep -q ' dialog Zapomnik' <<<"$stack" && break
-    sleep 0.1
-done
+    grep -q ' splash' <<<"$stack" && grep -q ' dialog Zapomnik' <<<"$stack"
+}
+wait_for 120 "the splash and the error box" splash_and_box_shown || true
 grep -q ' splash' <<<"$stack" || fail "no splash; windows: $stack"
 grep -q ' dialog Zapomnik' <<<"$stack" || fail "no error box; windows: $stack"
 [ "$(tail -n 1 <<<"$stack" | cut -d' ' -f2)" = dialog ] || fail "the error box is not on top: $stack"
@@ -75,19 +76,15 @@ box=$(grep ' dialog Zapomnik' <<<"$stack" | cut -d' ' -f1)
 xdotool windowactivate --sync "$box" key Return
 
 main=""
-for _ in $(seq 1200); do
+main_shown() {
     stack=$(windows)
-    if grep -q ' window' <<<"$stack"; then
-        grep -q ' splash' <<<"$stack" && fail "the main window shows beside the splash: $stack"
-        main=$(grep ' window' <<<"$stack" | head -n 1 | cut -d' ' -f1)
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$main" ] || fail "the main window never showed; windows: $stack"
+    grep -q ' window' <<<"$stack" || return 1
+    grep -q ' splash' <<<"$stack" && fail "the main window shows beside the splash: $stack"
+    main=$(grep ' window' <<<"$stack" | head -n 1 | cut -d' ' -f1)
+}
+wait_for 120 "the main window" main_shown || fail "the main window never showed; windows: $stack"
 wmctrl -i -c "$main"
-for _ in $(seq 1200); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game" 2>/dev/null && fail "the program did not end after its window was closed"
+wait_for 120 "the program to end after its window was closed" process_gone "$game" || exit 1
 rc=0
 wait "$game" || rc=$?
 # LeakSanitizer's own tracer, which stops the threads to look for leaks at the end, now and then

@@ -17,6 +17,8 @@
 #                          starts a PulseAudio server of its own with a null sink (runtime folder
 #                          under FOLDER) and exports PULSE_SERVER, so that sounds really play
 #   stop_x_session         stops them all, the last started first
+# Each start waits at most 30 s: a server on a loaded machine may be slow, a broken one never comes.
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 x_session_pids=()
 
 start_x_session() {
@@ -33,8 +35,7 @@ start_x_session() {
     else
         dbus-daemon --session --nofork --nopidfile --print-address=4 4>"$logs/bus" >"$logs/bus.log" 2>&1 &
         x_session_pids+=($!)
-        for _ in $(seq 100); do [ -s "$logs/bus" ] && break; sleep 0.05; done
-        if [ ! -s "$logs/bus" ]; then
+        if ! wait_for 30 "the session bus's address" test -s "$logs/bus"; then
             cat "$logs/bus.log" >&2
             echo "the session bus did not start" >&2
             return 1
@@ -44,8 +45,7 @@ start_x_session() {
     fi
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$logs/display" >"$logs/xvfb.log" 2>&1 &
     x_session_pids+=($!)
-    for _ in $(seq 100); do [ -s "$logs/display" ] && break; sleep 0.05; done
-    if [ ! -s "$logs/display" ]; then
+    if ! wait_for 30 "Xvfb's display number" test -s "$logs/display"; then
         cat "$logs/xvfb.log" >&2
         echo "Xvfb did not start" >&2
         return 1
@@ -54,13 +54,15 @@ start_x_session() {
     [ "$wm" = none ] && return 0
     openbox --sm-disable >"$logs/openbox.log" 2>&1 &
     x_session_pids+=($!)
-    for _ in $(seq 100); do
-        grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return 0
-        sleep 0.05
-    done
+    wait_for 30 "openbox to manage the screen" wm_running && return 0
     cat "$logs/openbox.log" >&2
     echo "openbox did not start on $DISPLAY" >&2
     return 1
+}
+
+# A window manager has taken the screen once the root window names its check window.
+wm_running() {
+    grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)"
 }
 
 start_weston() {
@@ -71,13 +73,10 @@ start_weston() {
     [ "$backend" = x11 ] && options=(--backend=x11-backend.so --width=1280 --height=1024 --no-config)
     weston "${options[@]}" --socket="$socket" --idle-time=0 >"$logs/weston.log" 2>&1 &
     x_session_pids+=($!)
-    for _ in $(seq 100); do
-        if [ -S "$XDG_RUNTIME_DIR/$socket" ]; then
-            export WAYLAND_DISPLAY=$socket
-            return 0
-        fi
-        sleep 0.05
-    done
+    if wait_for 30 "Weston's socket" test -S "$XDG_RUNTIME_DIR/$socket"; then
+        export WAYLAND_DISPLAY=$socket
+        return 0
+    fi
     cat "$logs/weston.log" >&2
     echo "weston did not start" >&2
     return 1
@@ -93,13 +92,10 @@ start_sound_server() {
         --log-level=error \
         >"$logs/pulse.log" 2>&1 &
     x_session_pids+=($!)
-    for _ in $(seq 100); do
-        if [ -S "$runtime/pulse/native" ]; then
-            export PULSE_SERVER=unix:$runtime/pulse/native
-            return 0
-        fi
-        sleep 0.05
-    done
+    if wait_for 30 "the sound server's socket" test -S "$runtime/pulse/native"; then
+        export PULSE_SERVER=unix:$runtime/pulse/native
+        return 0
+    fi
     cat "$logs/pulse.log" >&2
     echo "the sound server did not start" >&2
     return 1

@@ -57,8 +57,7 @@ if [ -n "${ORCA_LOG:-}" ]; then
         "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/runtime/pulse-native" \
         --load=module-null-sink --log-level=error >"$work/pulse.log" 2>&1 &
     pulse_pid=$!
-    for _ in $(seq 200); do [ -S "$work/runtime/pulse-native" ] && break; sleep 0.05; done
-    if [ ! -S "$work/runtime/pulse-native" ]; then
+    if ! wait_for 30 "the sound server's socket" test -S "$work/runtime/pulse-native"; then
         cat "$work/pulse.log" >&2
         echo "the private sound server for Orca did not start" >&2
         exit 1
@@ -78,16 +77,15 @@ fi
 
 # The bus daemons' start-up chatter is left out; what the check prints is kept.
 in_session='
+    . "$WAIT_HELPER"
     if [ -n "${ORCA_LOG:-}" ]; then
         PULSE_SERVER=$PULSE_FOR_ORCA $ORCA_LAUNCH orca --debug-file="$ORCA_LOG" >"$ORCA_LOG.out" 2>&1 &
         orca_pid=$!
         # Ready once it has spoken its first words.
-        for _ in $(seq 300); do
-            grep -q "SPEECH OUTPUT" "$ORCA_LOG" 2>/dev/null && break
-            kill -0 "$orca_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        if ! grep -q "SPEECH OUTPUT" "$ORCA_LOG" 2>/dev/null; then
+        spoke() { grep -q "SPEECH OUTPUT" "$ORCA_LOG" 2>/dev/null; }
+        spoke_or_gone() { spoke || process_gone "$orca_pid"; }
+        wait_for 60 "Orca to speak" spoke_or_gone
+        if ! spoke; then
             echo "Orca did not start speaking; its output:" >&2
             cat "$ORCA_LOG.out" >&2
             kill -KILL "$orca_pid" 2>/dev/null
@@ -101,11 +99,12 @@ in_session='
         # Orca itself, under the namespace starter if there is one (which passes no signal on).
         orca=$(pgrep -P "$orca_pid" -x orca || echo "$orca_pid")
         kill "$orca" 2>/dev/null
-        for _ in $(seq 50); do kill -0 "$orca" 2>/dev/null || break; sleep 0.1; done
+        # It may not end on the first signal: five seconds, then it is killed, which is no failure.
+        wait_for 5 "Orca to end before it is killed" process_gone "$orca" 2>/dev/null
         kill -KILL "$orca" 2>/dev/null
         wait "$orca_pid" 2>/dev/null
     fi
     exit $rc'
-timeout "${A11Y_TIMEOUT:-360}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
+WAIT_HELPER="$here/../../scripts/wait.sh" timeout "${A11Y_TIMEOUT:-360}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
     2> >(grep --line-buffered -v -E 'Failed to set fd limit|Activating service|Successfully activated' >&2) |
     sed -u -e 's/SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry//' -e '/^$/d'

@@ -3,14 +3,23 @@
 # One whole game of the built program as a native Wayland client, played through the keyboard
 # (keyboard_game.py), then the settings file it saved at its close. Weston runs as a window on an Xvfb
 # display, its only window, so that the keys reach the game through the compositor, as on a desktop.
-#   tests/wayland/run.sh [PROGRAM]      (default: build-release/zapomnik, a Release build)
+#   tests/wayland/run.sh [PROGRAM]
+# Without PROGRAM it builds the Release tree (build-release/, as play.sh and the package do) and plays
+# build-release/zapomnik.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/deps.sh"
 . "$here/../../scripts/x-session.sh"
 . "$here/../../scripts/progress.sh"
+. "$here/../../scripts/wait.sh"
 install_missing "${WAYLAND_TEST_PACKAGES[@]}"
-program=$(realpath "${1:-$here/../../build-release/zapomnik}")
+if [ $# -eq 0 ]; then
+    install_missing "${BUILD_PACKAGES[@]}"
+    build_release
+    set -- "$here/../../build-release/zapomnik"
+fi
+[ -x "$1" ] || { echo "not built: $1" >&2; exit 1; }
+program=$(realpath "$1")
 out=$(mktemp -d "${TMPDIR:-/tmp}/zapomnik-wayland.XXXXXX")
 mkdir "$out/config"
 pids=()
@@ -27,7 +36,8 @@ start_x_session 1400x1100 "$out" no-wm
 start_weston "$out" x11
 socket=$WAYLAND_DISPLAY
 # The compositor's keyboard follows the focus of its own X window.
-for _ in $(seq 50); do xdotool search --class "Weston Compositor" windowfocus 2>/dev/null && break; sleep 0.1; done
+focus_weston() { xdotool search --class "Weston Compositor" windowfocus 2>/dev/null; }
+wait_for 30 "Weston's window to take the focus" focus_weston || true
 
 QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket XDG_CONFIG_HOME=$out/config \
     QT_LOGGING_RULES="qt.qpa.wayland.debug=true" WAYLAND_DEBUG=client "$program" \
@@ -35,14 +45,12 @@ QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket XDG_CONFIG_HOME=$out/config \
 game=$!
 pids+=($game)
 # The start-up picture stays six seconds; the main window is up once its title starts to grow.
-for _ in $(seq 300); do grep -q 'set_title("Zap")' "$out/program.log" && break; sleep 0.1; done
-grep -q 'set_title("Zap")' "$out/program.log" || { echo "the main window never showed" >&2; exit 1; }
+titled() { grep -q 'set_title("Zap")' "$out/program.log"; }
+titled_or_gone() { titled || process_gone "$game"; }
+wait_for 120 "the main window to show (its title in the program's log)" titled_or_gone || exit 1
+titled || { echo "the game ended before its main window showed" >&2; exit 1; }
 python3 "$here/keyboard_game.py" "$out"
-for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game" 2>/dev/null; then
-    echo "the game did not close" >&2
-    exit 1
-fi
+wait_for 60 "the game to close" process_gone "$game" || exit 1
 wait "$game" && echo "the game closed normally" || { echo "the game ended with status $?" >&2; exit 1; }
 echo "platform: $(grep -m1 -o "Using the '[^']*' shell integration" "$out/program.log" || echo 'wayland')"
 # A dock matches each window to the menu entry by its application id, the start-up picture too.

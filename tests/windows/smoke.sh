@@ -17,6 +17,7 @@ src=$PWD
 build=$(realpath "$1")
 linux_build=$(realpath "$2")
 . scripts/x-session.sh
+. scripts/wait.sh
 WINE=${WINE:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -32,6 +33,10 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "windows smoke test: $*" >&2
+    stop
+}
+# stop: ends the test after a failure already told, with a screenshot and the end of the game's log.
+stop() {
     import -window root "$work/failed.png" 2>/dev/null && [ -n "${ZAPOMNIK_SHOTS:-}" ] && cp "$work/failed.png" "$ZAPOMNIK_SHOTS/"
     [ -f "$work/game.log" ] && grep -v -e '^ALSA lib' "$work/game.log" | tail -n 20 >&2
     exit 1
@@ -45,14 +50,10 @@ new_prefix() {
     "$WINESERVER" -w
 }
 
-until_true() { # what check...
-    local what=$1 i
-    shift
-    for i in $(seq 75); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    fail "$what"
+# until_true WHAT CHECK...: waits for CHECK to hold; the test stops, saying it waited for WHAT, when it
+# does not within a minute. Wine under a loaded machine is slow; a broken installer or game never gets there.
+until_true() {
+    wait_for 60 "$@" || stop
 }
 
 start_x_session 1280x1024 "$work" || fail "no X session"
@@ -82,7 +83,7 @@ done
 "$WINE" "$installer" >"$work/install-win7-pages.log" 2>&1 &
 refusing=$!
 installer_window() { xdotool search --onlyvisible --name '^Установка Zapomnik' >/dev/null 2>&1; }
-until_true "the installer did not say why it refuses Windows 7" installer_window
+until_true "the installer's box saying why it refuses Windows 7" installer_window
 box=$(xdotool search --onlyvisible --name '^Установка Zapomnik' | head -n1)
 [ "$(xdotool search --onlyvisible --name '^Установка Zapomnik' | wc -l)" -eq 1 ] || fail "more than the refusal showed"
 geometry=$(xwininfo -id "$box")
@@ -130,16 +131,17 @@ main_window() {
 start_game() {
     # Not a child of this shell, so that the kill at the session's end is not reported as a failure.
     game=$(sh -c '"$0" "$1" >"$2" 2>&1 & echo $!' "$WINE" 'C:\Program Files\Zapomnik\zapomnik.exe' "$work/game.log")
-    for _ in $(seq 300); do
-        read -r win x0 y0 < <(main_window) && return 0
-        kill -0 "$game" 2>/dev/null || fail "the game ended at its start"
-        sleep 0.1
-    done
-    fail "the game's main window never showed"
+    wait_for 120 "the game's main window" game_shown || stop
 }
+# The main window's place into win, x0 and y0, once it shows; a game that has ended fails the test.
+game_shown() {
+    read -r win x0 y0 < <(main_window) && return 0
+    process_gone "$game" && fail "the game ended at its start"
+    return 1
+}
+# wait_game_end WHAT: waits for the game to end, as WHAT says it should.
 wait_game_end() {
-    for _ in $(seq 150); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$game" 2>/dev/null && fail "$1"
+    wait_for 60 "$1" process_gone "$game" || stop
     game=""
 }
 
@@ -149,18 +151,18 @@ cell() { # shot col row
     convert "$1" -crop "26x26+$((x0 + 5 + 14 + $2 * 54))+$((y0 + 30 + 14 + $3 * 54))" +repage -format '%#' info:
 }
 moves_label() { convert "$1" -crop "190x26+$x0+$((y0 + 324))" +repage -format '%#' info:; }
-# shot NAME WHAT CHECK...: screenshots until CHECK, given the shot's path, holds, and fails with WHAT
-# when it has not within 15 s. The board repaints at once; Wine's window system shows it when it will.
+# shot NAME WHAT CHECK...: screenshots until CHECK, given the shot's path, holds, and stops, saying it
+# waited for WHAT, when it has not within a minute. The board repaints at once; Wine's window system
+# shows it when it will.
 shot() {
-    local name=$1 what=$2 i
+    local name=$1 what=$2
     shift 2
-    for i in $(seq 75); do
-        import -window root "$work/$name.png"
-        "$@" "$work/$name.png" && break
-        [ "$i" -lt 75 ] || fail "$what"
-        sleep 0.2
-    done
+    wait_for 60 "$what" shot_shows "$name" "$@" || stop
     [ -n "${ZAPOMNIK_SHOTS:-}" ] && cp "$work/$name.png" "$ZAPOMNIK_SHOTS/" || true
+}
+shot_shows() { # name check...
+    import -window root "$work/$1.png"
+    "${@:2}" "$work/$1.png"
 }
 # The board drawn, every card face down: the first cell is a picture, not a blank, and all are alike.
 board_drawn() {
@@ -184,23 +186,23 @@ reg_has() { "$WINE" reg query "$1" /v "$2" >/dev/null 2>&1; } # key value
 
 # --- Start, two cards, a right click, close --------------------------------------------------------------
 start_game
-shot start "the board never showed 50 card backs" board_drawn
+shot start "the board's 50 card backs" board_drawn
 back=$(cell "$work/start.png" 0 0)
 moves0=$(moves_label "$work/start.png")
 xdotool mousemove $((x0 + 5 + 27)) $((y0 + 30 + 27)) click 1
 xdotool mousemove $((x0 + 5 + 54 + 27)) $((y0 + 30 + 27)) click 1
 opened() { differs 0 0 "$back" "$1" && differs 1 0 "$back" "$1"; }
-shot opened "the two cards clicked did not both open" opened
+shot opened "the two cards clicked to open" opened
 [ "$(cell "$work/opened.png" 2 0)" = "$back" ] || fail "a third card changed"
 [ "$(moves_label "$work/opened.png")" = "$moves0" ] || fail "a move was counted before the right click"
 xdotool click 3
-shot closed "the right click did not turn the cards back" differs 0 0 "$(cell "$work/opened.png" 0 0)"
+shot closed "the right click to turn the cards back" differs 0 0 "$(cell "$work/opened.png" 0 0)"
 first=$(cell "$work/closed.png" 0 0)
 [ "$first" = "$(cell "$work/closed.png" 1 0)" ] || fail "the two cards did not end alike (both backs or both taken)"
 [ "$(moves_label "$work/closed.png")" != "$moves0" ] || fail "the move was not counted"
 # Closed from the window manager, as with the frame's close button.
 wmctrl -i -c "$win"
-wait_game_end "the game did not end when its window was closed"
+wait_game_end "the game to end when its window was closed"
 [ -f "$ini" ] || fail "no Zpk.ini in the Windows folder"
 iconv -f windows-1251 -t utf-8 "$ini" >"$work/ini.txt" || fail "Zpk.ini is not Windows-1251"
 grep -q $'^\\[Статистика\\]\r$' "$work/ini.txt" || fail "Zpk.ini has no statistics section in Windows-1251 with CRLF"
@@ -212,15 +214,15 @@ grep -q $'^Активный=1\r$' "$work/ini.txt" || fail "the sound option was 
 # A changed value shows that the running game's own values were saved (as it changed, or at the end at
 # the latest): the sound goes off by its menu.
 start_game
-shot restarted "the board never showed 50 card backs after the restart" board_drawn
+shot restarted "the board's 50 card backs after the restart" board_drawn
 cp "$ini" "$work/before-end.ini"
 shown=$(windows_shown)
 xdotool mousemove $((x0 + 60)) $((y0 + 8)) click 1 # "Опции"
-until_true "the menu Опции did not open" more_windows_than "$shown"
+until_true "the menu Опции to open" more_windows_than "$shown"
 xdotool key Down Return # its first command, "Звук"
-until_true "the menu Опции did not close with its command" windows_back_to "$shown"
+until_true "the menu Опции to close with its command" windows_back_to "$shown"
 "$WINE" wineboot --end-session >"$work/end-session.log" 2>&1 || true
-wait_game_end "the game did not end with the session"
+wait_game_end "the game to end with the session"
 cmp -s "$ini" "$work/before-end.ini" && fail "the end of the session did not save"
 iconv -f windows-1251 -t utf-8 "$ini" | grep -q $'^Активный=0\r$' || fail "the end of the session saved other values"
 "$WINESERVER" -w
@@ -229,7 +231,8 @@ iconv -f windows-1251 -t utf-8 "$ini" | grep -q $'^Активный=0\r$' || fai
 cp "$ini" "$work/records.ini"
 "$WINE" 'C:\Program Files\Zapomnik\uninstall.exe' /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
 # The uninstaller runs on from a copy of itself and returns at once.
-for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.1; done
+folder_gone() { [ ! -e "$dir" ]; }
+wait_for 60 "the uninstaller to remove the game's folder" folder_gone || true
 "$WINESERVER" -w
 [ -e "$dir" ] && fail "left behind: $(find "$dir" | tr '\n' ' ')"
 [ -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zapomnik.lnk" ] && fail "the shortcut was left"
@@ -241,7 +244,7 @@ cmp -s "$ini" "$work/records.ini" || fail "the uninstaller changed or removed th
 # --- Installed through its pages ---------------------------------------------------------------------------
 # Into the same prefix, now without the game. The process trace shows who starts whom.
 WINEDEBUG=+process "$WINE" "$installer" >"$work/install-pages.log" 2>&1 &
-until_true "the installer's window never showed" installer_window
+until_true "the installer's window" installer_window
 setup=$(xdotool search --onlyvisible --name '^Установка Zapomnik' | head -n1)
 setup_look() { import -window "$setup" -format '%#' info: 2>/dev/null; }
 # The licence page's default button is "Принимаю", the folder page's "Установить".
@@ -255,12 +258,12 @@ settled() {
     licence=$look
     return 1
 }
-until_true "the licence page did not show" settled
+until_true "the licence page" settled
 xdotool key --window "$setup" Return
 page_changed() { [ "$(setup_look)" != "$licence" ]; }
-until_true "the licence page did not go" page_changed
+until_true "the licence page to go" page_changed
 xdotool key --window "$setup" Return
-until_true "the installation did not end" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zapomnik' EstimatedSize
+until_true "the installation to end (the size in its uninstall entry)" reg_has 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zapomnik' EstimatedSize
 # The finish page, once it shows, has the wizard's dark picture down its left side.
 finish_page() {
     local geometry x y
@@ -269,13 +272,13 @@ finish_page() {
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
     [ "$(convert "$1" -crop "60x60+$((x + 40))+$((y + 200))" +repage -format '%[fx:mean.b - mean.r > 0.25]' info:)" = 1 ]
 }
-shot finish "the finish page never showed" finish_page
+shot finish "the finish page" finish_page
 # The focus starts on "Запустить Zapomnik", ticked; the desktop shortcut below it is not.
 desktop="$c/users/Public/Desktop/Zapomnik.lnk"
 [ -e "$desktop" ] && fail "a desktop shortcut was made before it was asked for"
 xdotool key --window "$setup" Tab space Return
-until_true "the game did not start from the finish page" eval main_window ">/dev/null"
-until_true "no desktop shortcut although it was ticked" [ -f "$desktop" ]
+until_true "the game to start from the finish page" eval main_window ">/dev/null"
+until_true "the desktop shortcut that was ticked" [ -f "$desktop" ]
 strings -el "$desktop" | grep -qF 'C:\Program Files\Zapomnik\zapomnik.exe' || fail "the desktop shortcut does not start the game"
 # The installer starts the shell with the game's path, and the shell starts the game.
 trace=$work/install-pages.log
@@ -288,10 +291,10 @@ starters=$(grep -F 'CreateProcessInternalW app (null) cmdline L"\"C:\\Program Fi
 read -r win x0 y0 < <(main_window)
 wmctrl -i -c "$win"
 no_game_window() { [ -z "$(xdotool search --onlyvisible --class zapomnik.exe 2>/dev/null)" ]; }
-until_true "the game from the finish page did not end when closed" no_game_window
+until_true "the game from the finish page to end when closed" no_game_window
 "$WINESERVER" -w
 "$WINE" 'C:\Program Files\Zapomnik\uninstall.exe' /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
-for _ in $(seq 100); do [ -e "$dir" ] || break; sleep 0.1; done
+wait_for 60 "the uninstaller to remove the game's folder" folder_gone || true
 "$WINESERVER" -w
 [ -e "$desktop" ] && fail "the uninstaller left the desktop shortcut"
 [ -e "$dir" ] && fail "left behind: $(find "$dir" | tr '\n' ' ')"
