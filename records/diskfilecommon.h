@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the disk operations of every platform do alike (diskfile.cpp, diskfile_windows.cpp); the
+// What the disk operations of every platform do alike (linux/diskfile_posix.cpp, windows/diskfile_windows.cpp); the
 // system calls stay in those files.
 
 #include "records/diskfile.h"

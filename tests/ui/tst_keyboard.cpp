@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/gamefixture.h"
 #include "support/program.h"
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/app/startup.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/focusstyle.h"
@@ -395,8 +396,9 @@ void KeyboardTest::statusKeyTellsTheFinalState() {
     QFETCH(QString, said);
     GameFixture f(players);
     DrawGrid grid(f.game);
+    ui::BoardNarrator narrator(grid);
     f.findPairs(0, pairs);
-    QCOMPARE(grid.statusSummary(), said);
+    QCOMPARE(narrator.statusSummary(), said);
 }
 
 // A dialog opened with the mouse shows no band until the keyboard is used in it; one opened by a key

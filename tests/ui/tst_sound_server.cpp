@@ -3,7 +3,7 @@
 // this test only, in its own runtime folder.
 
 #include "ui/sound/soundplayer.h"
-#include "ui/sound/wavfile.h"
+#include "ui/platform/wavfile.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessibility/boardaccessible.h"
 
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/accessibility/fieldaccessible.h"
 #include "ui/widgets/drawgrid.h"
 
@@ -77,7 +78,7 @@ public:
             return {};
         const game::Cell c = DrawGrid::accessibleCell(index_);
         if (t == QAccessible::Name)
-            return board_->cellDescription(c.col, c.row);
+            return BoardNarrator::cellDescription(board_->game(), c.col, c.row);
         if (t == QAccessible::Description && board_->frameCell() == c)
             return board_->keyHint();
         return {};
@@ -251,7 +252,8 @@ QString BoardAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Description && board()->frameShown()) {
         const game::Cell c = board()->frameCell();
         const QString hint = board()->keyHint();
-        return board()->cellDescription(c.col, c.row) + (hint.isEmpty() ? QString() : ". " + hint);
+        return BoardNarrator::cellDescription(board()->game(), c.col, c.row) +
+               (hint.isEmpty() ? QString() : ". " + hint);
     }
     return QAccessibleWidget::text(t);
 }
