@@ -12,6 +12,7 @@
 #include "bench/quiethost.h"
 #include "game/game.h"
 #include "game/randomsource.h"
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/resources.h"
 
@@ -77,13 +78,15 @@ int main(int argc, char **argv) {
     const int gapMs = bench::envMs("ZAPOMNIK_BENCH_KEY_GAP_MS", 60);
     steps.resize(size_t(count));
 
-    // Beneath the board's handler, which is installed with the first board.
+    // Beneath the board's handler, which goes in with the board's description below.
     QAccessible::installUpdateHandler(&timedUpdate);
     bench::QuietHost host;
     game::ClockSeededRandom random;
     game::Game game(host, random);
     game.newGame();
+    ui::BoardNarrator::installAccessibility();
     ui::DrawGrid grid(game);
+    ui::BoardNarrator narrator(grid);
     board = &grid;
     grid.show();
     grid.activateWindow();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What the disk operations of every platform do alike (diskfile.cpp, diskfile_windows.cpp); the
-// system calls stay in those files.
+// What the disk operations of every platform do alike (linux/diskfile_posix.cpp,
+// windows/diskfile_windows.cpp); the system calls stay in those files.
 
 #include "records/diskfile.h"
 

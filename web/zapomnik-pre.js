@@ -2,10 +2,10 @@
 // Runs inside the program's module before main(): the records folder and the sound, which a page
 // does otherwise than a desktop.
 
-// The records folder (records/settingspath_web.cpp) lives in the tab's memory and is kept in the
+// The records folder (records/web/settingspath_web.cpp) lives in the tab's memory and is kept in the
 // browser's storage. It is filled from there before main() starts, so the game reads the records as
 // a desktop game reads its file. A save of the game only notes its changes beside the records
-// (records/diskfile_web.cpp); they are merged here, under the browser's lock that lets one tab at a
+// (records/web/diskfile_web.cpp); they are merged here, under the browser's lock that lets one tab at a
 // time read or write the storage: the folder is read again from the storage, the game merges its
 // changes onto what it holds at that moment, and the result goes back before the lock is let go. The
 // other tabs of the game are told and read it again.

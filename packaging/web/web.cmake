@@ -14,7 +14,7 @@ set_property(TARGET zapomnik APPEND PROPERTY LINK_DEPENDS ${ZAPOMNIK_WEB_PRE_JS}
 # the browser gets the same face instead of the wider DejaVu that Qt brings.
 set(ZAPOMNIK_WEB_FONT_DIR /usr/share/fonts/truetype/liberation)
 target_sources(zapomnik PRIVATE ${CMAKE_SOURCE_DIR}/ui/platform/web/fonts_web.cpp
-                                ${CMAKE_SOURCE_DIR}/ui/platform/web/page_web.cpp)
+                                ${CMAKE_SOURCE_DIR}/ui/app/web/page_web.cpp)
 qt_add_resources(zapomnik webfonts PREFIX /web/fonts BASE ${ZAPOMNIK_WEB_FONT_DIR}
                  FILES ${ZAPOMNIK_WEB_FONT_DIR}/LiberationSans-Regular.ttf
                        ${ZAPOMNIK_WEB_FONT_DIR}/LiberationSans-Bold.ttf)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/gamefixture.h"
 #include "support/program.h"
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/app/startup.h"
 #include "ui/widgets/drawgrid.h"
 #include "ui/widgets/focusstyle.h"
@@ -43,6 +44,8 @@ private slots:
     void menuLettersUnderlinedWhileAltIsHeld();
     void statusKeyTellsTheFinalState_data();
     void statusKeyTellsTheFinalState();
+    void boardTellsItsNarration_data();
+    void boardTellsItsNarration();
     void buttonBandOnlyForTheKeyboard();
     void helpTabsAndTableRowsShowTheFocus();
 
@@ -399,8 +402,56 @@ void KeyboardTest::statusKeyTellsTheFinalState() {
     QFETCH(QString, said);
     GameFixture f(players);
     DrawGrid grid(f.game);
+    ui::BoardNarrator narrator(grid);
     f.findPairs(0, pairs);
-    QCOMPARE(grid.statusSummary(), said);
+    QCOMPARE(narrator.statusSummary(), said);
+}
+
+void KeyboardTest::boardTellsItsNarration_data() {
+    QTest::addColumn<QString>("before"); // "paused", "given up" or nothing
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("refusals"); // DrawGrid::KeyRefusal, in order
+    QTest::addColumn<int>("statusAsks");
+    const int space = Qt::Key_Space, back = Qt::Key_Backspace;
+    using R = DrawGrid::KeyRefusal;
+    QTest::newRow("turn back, none open") << "" << QList<int>{back} << QList<int>{int(R::NoCardOpen)} << 0;
+    QTest::newRow("turn back, one open")
+        << "" << QList<int>{space, back} << QList<int>{int(R::OneCardOpen)} << 0;
+    QTest::newRow("open two, turn them back")
+        << "" << QList<int>{space, Qt::Key_Down, space, back} << QList<int>{} << 0;
+    QTest::newRow("paused") << "paused" << QList<int>{space, back}
+                            << QList<int>{int(R::Paused), int(R::Paused)} << 0;
+    QTest::newRow("given up") << "given up" << QList<int>{space, back, Qt::Key_Enter}
+                              << QList<int>(3, int(R::GivenUp)) << 0;
+    QTest::newRow("F4") << "" << QList<int>{Qt::Key_F4, Qt::Key_F4} << QList<int>{} << 2;
+}
+
+// The board says nothing itself: what its keys meant goes out through its signals, one for each key that
+// changed nothing (with the reason), one for each F4, so the narration above it can say them.
+void KeyboardTest::boardTellsItsNarration() {
+    QFETCH(QString, before);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, refusals);
+    QFETCH(int, statusAsks);
+    GameFixture f;
+    DrawGrid grid(f.game);
+    connect(&grid, &DrawGrid::keyUp, &grid, [&](game::MouseButton button, game::Cell cell) {
+        if (button == game::MouseButton::Left)
+            f.game.open(cell);
+        else if (button == game::MouseButton::Right)
+            f.game.turnBack();
+    });
+    QList<int> told;
+    connect(&grid, &DrawGrid::keyRefused, &grid, [&](DrawGrid::KeyRefusal why) { told << int(why); });
+    QSignalSpy asked(&grid, &DrawGrid::statusAsked);
+    if (before == QLatin1String("paused"))
+        f.game.pause();
+    else if (before == QLatin1String("given up"))
+        f.game.showAll();
+    for (int key : keys)
+        QTest::keyClick(&grid, Qt::Key(key));
+    QCOMPARE(told, refusals);
+    QCOMPARE(asked.count(), statusAsks);
 }
 
 // A dialog opened with the mouse shows no band until the keyboard is used in it; one opened by a key

@@ -2,8 +2,8 @@
 // The sound player against a real sound server: a private PulseAudio with a null sink, started for
 // this test only, in its own runtime folder.
 
+#include "ui/platform/wavfile.h"
 #include "ui/sound/soundplayer.h"
-#include "ui/sound/wavfile.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

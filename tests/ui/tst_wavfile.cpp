@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/platform/wavfile.h"
 #include "ui/sound/soundplayer.h"
-#include "ui/sound/wavfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessibility/boardaccessible.h"
 
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/accessibility/fieldaccessible.h"
 #include "ui/widgets/drawgrid.h"
 
@@ -78,7 +79,7 @@ public:
             return {};
         const game::Cell c = DrawGrid::accessibleCell(index_);
         if (t == QAccessible::Name)
-            return board->cellDescription(c.col, c.row);
+            return BoardNarrator::cellDescription(board->game(), c.col, c.row);
         if (t == QAccessible::Description && board->frameCell() == c)
             return board->keyHint();
         return {};
@@ -253,7 +254,7 @@ QString BoardAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Description && board()->frameShown()) {
         const game::Cell c = board()->frameCell();
         const QString hint = board()->keyHint();
-        return board()->cellDescription(c.col, c.row) +
+        return BoardNarrator::cellDescription(board()->game(), c.col, c.row) +
                (hint.isEmpty() ? QString() : QLatin1String(". ") + hint);
     }
     return QAccessibleWidget::text(t);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/app/startup.h"
 
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/accessibility/fieldaccessible.h"
 #include "ui/app/recordsui.h"
 #include "ui/platform/terminationwatcher.h"
@@ -181,7 +182,7 @@ void Program::play(game::Sound sound) {
 void Program::showGameOver(qint32 score, Next next) {
     const QString message = QStringLiteral("Конец игры!\nОчки: ") + QString::number(score);
     // The last card turned is told before the box takes the reader's attention.
-    MainForm->board()->reportChanges(DrawGrid::Focus::Leaves);
+    MainForm->narrator()->reportChanges(BoardNarrator::Focus::Leaves);
     inform(MainForm, message, std::move(next));
 }
 
@@ -199,7 +200,7 @@ void Program::askPlayerNames(game::PlayerNames &names, Next next) {
 }
 
 void Program::showResults(const game::Ranking &ranking, Next next) {
-    MainForm->board()->reportChanges(DrawGrid::Focus::Leaves);
+    MainForm->narrator()->reportChanges(BoardNarrator::Focus::Leaves);
     MultiEndForm->setResults(ranking);
     openModal(MultiEndForm, [next = std::move(next)](int) { next(); });
 }

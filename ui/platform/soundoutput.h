@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/sound/wavfile.h"
+#include "ui/platform/wavfile.h"
 
 #include <QByteArray>
 #include <memory>

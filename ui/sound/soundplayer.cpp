@@ -2,7 +2,7 @@
 #include "ui/sound/soundplayer.h"
 
 #include "ui/platform/soundoutput.h"
-#include "ui/sound/wavfile.h"
+#include "ui/platform/wavfile.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -12,8 +12,6 @@ class QPainter;
 
 namespace ui {
 
-class Announcer;
-
 // The board: 10 x 5 cells of 54 px without lines, every cell painted whole from the card pictures.
 //
 // Besides the mouse it takes the keyboard: the arrow keys move a frame over the cells (wrapping at the
@@ -36,7 +34,7 @@ public:
     // The picture the cell shows now.
     QString cellPictureName(int col, int row) const { return pictureName(game_.cellView(col, row)); }
 
-    // Paints all 50 cells before returning, then tells assistive technology what the change did. Every
+    // Paints all 50 cells before returning, then tells the narration (refreshed). Every
     // change of the board comes through here; the paints the toolkit makes by itself change nothing.
     void refresh();
 
@@ -65,32 +63,29 @@ public:
 
     // Russian name of card face 1..47, as a player would call the picture.
     static QString faceName(int face);
-    // «Карта 3, ряд 2: »: where a cell lies, as its description begins.
-    static QString placeText(int col, int row);
-    // What assistive technology reads for a cell: where it is and what lies there, in Russian.
-    QString cellDescription(int col, int row) const;
-    // The status a screen reader user asks for with F4: the time, moves, score and pairs, or each
-    // player's pairs and whose turn it is, and whether the game is paused or given up.
-    QString statusSummary() const;
     // The keys that play the board, said with the framed card at the board's first focus in a run and
     // kept until the frame first moves; empty otherwise.
     QString keyHint() const;
-    // Has the status said aloud.
-    void sayStatus();
-    // The next report begins by saying that a new game began.
-    void newGameComing() { newGame_ = true; }
-    // Says `text` to a screen reader.
-    void say(const QString &text);
-
     // Order of the cells for assistive technology: row by row, left to right.
     static int accessibleIndex(int col, int row) { return row * game::Game::Columns + col; }
     static game::Cell accessibleCell(int index) {
         return {index % game::Game::Columns, index / game::Game::Columns};
     }
 
+    // The rules the board shows, for those who describe it.
+    const game::Game &game() const { return game_; }
+
+    // Why a key that plays the board changed nothing, for the narration to say.
+    enum class KeyRefusal { GivenUp, Paused, NoCardOpen, OneCardOpen };
+
 signals:
     void mouseUp(game::MouseButton button, int x, int y);
     void keyUp(game::MouseButton button, game::Cell cell);
+    // For the narration (accessibility/), which says what the board cannot show a screen reader user:
+    // the board was painted anew after a change, F4 asked for the status, a key changed nothing.
+    void refreshed();
+    void statusAsked();
+    void keyRefused(ui::DrawGrid::KeyRefusal why);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -106,32 +101,11 @@ private:
     // Tells assistive technology that the framed cell got the focus.
     void notifyFramedCell(QAccessible::Event event);
 
-public:
-    // Whether the focus stays on the board after a report, or a window is about to take it.
-    enum class Focus { Stays, Leaves };
-    // Tells assistive technology of every cell whose description changed since it was last told, and
-    // has what the change did said aloud: the cards turned, the pairs found, the player on turn. Before
-    // the window that ends a game, the last pair's leaving the board is told with it.
-    void reportChanges(Focus focus = Focus::Stays);
-
-private:
-    QString changeSummary(const QList<int> &changedCells);
-    // «Ходит …»: whose turn it is, by name, or by number for a player left unnamed.
-    QString turnText(int player) const;
-
     const game::Game &game_;
     QPixmap CardBitmap;
     game::Cell frame_{0, 0};
-    // What assistive technology was last told, by accessible index; empty before the first paint.
-    std::array<QString, game::Game::CellCount> lastToldCells_{};
-    int lastToldTurn_ = 0;
-    bool toldPaused_ = false;
-    bool toldShowingAll_ = false;
-    bool newGame_ = false;
     bool hintGiven_ = false;
     bool hintShown_ = false;
-    std::array<QString, 5> lastToldCounts_{}; // the pairs found: the single-player count, then each player's
-    Announcer *announcer_ = nullptr;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/mainform.h"
 
+#include "ui/accessibility/boardnarrator.h"
 #include "ui/platform/terminationwatcher.h"
 #include "ui/sound/soundevents.h"
 #include "ui/widgets/bevel.h"
@@ -203,7 +204,9 @@ void TMainForm::buildLayout() {
     ShotsLabel = statusLabel(client, "ShotsLabel", 10, 312, statustext::shots(layout));
     ScoreLabel = statusLabel(client, "ScoreLabel", 200, 292, statustext::score(layout));
 
+    BoardNarrator::installAccessibility();
     DrawGrid1 = new DrawGrid(game_, client);
+    narrator_ = new BoardNarrator(*DrawGrid1);
     DrawGrid1->move(5, 12);
     connect(DrawGrid1, &DrawGrid::mouseUp, this, &TMainForm::DrawGrid1MouseUp);
     connect(DrawGrid1, &DrawGrid::keyUp, this, &TMainForm::boardReleased);
@@ -316,7 +319,7 @@ void TMainForm::buildMenu() {
         });
         connect(menu, &QMenu::aboutToShow, this, [this, justClosed, menu] {
             if (*justClosed)
-                DrawGrid1->say(menu->accessibleName());
+                narrator_->say(menu->accessibleName());
         });
     }
     // F10 opens the menu bar on its first menu, as on the common Linux desktops.
@@ -370,7 +373,7 @@ void TMainForm::statusChanged() {
 }
 
 void TMainForm::New1Click() {
-    DrawGrid1->newGameComing();
+    narrator_->newGameComing();
     game_.newGame();
 }
 

@@ -24,6 +24,7 @@ class QFrame;
 
 namespace ui {
 
+class BoardNarrator;
 class DrawGrid;
 class TitleAnimator;
 
@@ -63,6 +64,7 @@ public:
     game::Game &game() { return game_; }
     const game::Game &game() const { return game_; }
     DrawGrid *board() const { return DrawGrid1; }
+    BoardNarrator *narrator() const { return narrator_; }
     QTimer &clock() { return Timer1; }
     records::Settings &settings() { return settings_; }
     // The pause between two steps of the closing fade-out; tests shorten it.
@@ -123,6 +125,7 @@ private:
     TitleAnimator *JvAnimTitle1 = nullptr;
     bool timersHeld_ = false;
     DrawGrid *DrawGrid1 = nullptr;
+    BoardNarrator *narrator_ = nullptr;
     QLabel *TimeLabel = nullptr, *ShotsLabel = nullptr, *ScoreLabel = nullptr, *ImaginesLabel = nullptr;
     QProgressBar *ProgBar = nullptr;
     QFrame *PausePanel = nullptr;

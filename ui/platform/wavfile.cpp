@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/sound/wavfile.h"
+#include "ui/platform/wavfile.h"
 
 #include <QtEndian>
 
