@@ -14,7 +14,7 @@ namespace {
 
 const QString GivenUp = QStringLiteral("Все карты открыты, игра остановлена. Новая игра - F2");
 // The pause says how to go on, as its panel does.
-const QString PausedText = QStringLiteral("Пауза - Нажмите F3");
+const QString PausedText = statustext::pauseNotice();
 // Nothing to turn back yet: the cards go back only in pairs.
 const QString OneCardOpen = QStringLiteral("Открыта одна карта, откройте вторую");
 const QString NoCardOpen = QStringLiteral("Нет открытых карт");

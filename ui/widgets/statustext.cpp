@@ -48,4 +48,8 @@ QString player(const game::Status &s, int player) {
     return QStringLiteral("Игрок %1: 0").arg(player);
 }
 
+QString pauseNotice() {
+    return QStringLiteral("Пауза - Нажмите F3");
+}
+
 } // namespace ui::statustext

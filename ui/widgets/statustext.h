@@ -17,6 +17,8 @@ QString score(const game::Status &s);
 QString imagines(const game::Status &s);
 // The label of player 1..4.
 QString player(const game::Status &s, int player);
+// The notice over a paused board.
+QString pauseNotice();
 
 } // namespace statustext
 

@@ -3,7 +3,6 @@
 
 #include "ui/accessibility/boardnarrator.h"
 #include "ui/platform/terminationwatcher.h"
-#include "ui/sound/soundevents.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/boxerrorsink.h"
 #include "ui/widgets/confirm.h"
@@ -217,7 +216,7 @@ void TMainForm::buildLayout() {
     PausePanel->setGeometry(183, 121, 185, 41);
     PausePanel->setAutoFillBackground(true);
     PausePanel->setPalette(pal);
-    auto *header = new GradientHeaderPanel(PausePanel, QStringLiteral("     Пауза - Нажмите F3"));
+    auto *header = new GradientHeaderPanel(PausePanel, QStringLiteral("     ") + statustext::pauseNotice());
     header->setObjectName(QStringLiteral("JvGradientHeaderPanel1"));
     header->setGeometry(2, 2, 181, 37);
 
