@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/windows/mainform.h"
 
+#include "ui/accessibility/menuaccessible.h"
 #include "ui/platform/terminationwatcher.h"
 #include "ui/sound/soundevents.h"
 #include "ui/widgets/bevel.h"
@@ -245,6 +246,8 @@ void TMainForm::buildMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(baseFont());
+    // Readers are told each item's shortcut too.
+    MenuItemAccessible::install();
 
     // Alt and the first letter open each menu; the style underlines the letter only while Alt is held.
     QMenu *game1 = bar->addMenu(QStringLiteral("&Игра"));
