@@ -476,6 +476,66 @@ def scenario_between_menus(s):
     print('ok - moving between menus tells nothing of the board; closing them tells it again')
 
 
+def binding_fields(item):
+    """The item's first key binding as readers over AT-SPI split it: mnemonic, keys through the menus,
+    shortcut; a binding of one or two fields has no mnemonic."""
+    fields = item.queryAction().getKeyBinding(0).split(';')
+    return fields if len(fields) == 3 else [''] + fields + [''] * (2 - len(fields))
+
+
+def orca_said(after, pattern):
+    """Orca's speech since `after` lines of its log (with ORCA_LOG set), matched against `pattern`."""
+    with open(os.environ['ORCA_LOG'], encoding='utf-8', errors='replace') as log:
+        lines = log.read().splitlines()[after:]
+    said = ' '.join(m.group(1) for m in (re.search(r"SPEECH OUTPUT: '(.*)'", line) for line in lines) if m)
+    return re.search(pattern, said) and said
+
+
+def orca_log_length():
+    if not os.environ.get('ORCA_LOG'):
+        return 0
+    with open(os.environ['ORCA_LOG'], encoding='utf-8', errors='replace') as log:
+        return len(log.read().splitlines())
+
+
+def scenario_menu_shortcuts(s):
+    """Each item's shortcut is where readers look for it, said after its name; the bar's menus keep their
+    mnemonics."""
+    shortcuts = [('Новая', 'F2'), ('Пауза', 'F3'), ('Лучшие игроки', ''), ('Показать все карты', ''),
+                 ('Статистика', ''), ('Выход', '')]
+    log_at = orca_log_length()
+    mark = s.heard.mark()
+    menu_path(s, 'F10', [('Новая', 'Down')])
+    for i, (name, shortcut) in enumerate(shortcuts):
+        if i:
+            mark = s.heard.mark()
+            s.key('Down')
+        item = s.wait_for(f'the focus on {name!r}', lambda: [
+            src for kind, role, n, on, src in s.heard.since(mark)
+            if kind == 'object:state-changed:focused' and on and n == name and role == pyatspi.ROLE_MENU_ITEM])[-1]
+        fields = binding_fields(item)
+        check(fields == ['', '', shortcut], f'{name!r} has the key binding {";".join(fields)!r}, readers read '
+              f'{fields} (mnemonic, keys through the menus, shortcut)')
+        if shortcut and os.environ.get('ORCA_LOG'):
+            s.wait_for(f'Orca to say {name!r} with {shortcut}', lambda: orca_said(
+                log_at, re.escape(name) + r'\W.{0,40}\b' + shortcut + r'\b'))
+    for _ in range(3):
+        s.key('Escape')
+        s.pump(0.4)
+        if s.board.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+    bar = s.find(s.frame, pyatspi.ROLE_MENU_BAR)
+    menus = {o.name: o for o in s.find_all(bar, pyatspi.ROLE_MENU_ITEM) if o.parent == bar}
+    for name, mnemonic in (('Игра', 'Alt+И'), ('Опции', 'Alt+О'), ('Помощь', 'Alt+П')):
+        check(name in menus and binding_fields(menus[name]) == ['', mnemonic, ''],
+              f'the menu {name!r} has the key binding {binding_fields(menus[name]) if name in menus else None}')
+    help_item = s.find(menus['Помощь'], pyatspi.ROLE_MENU_ITEM, 'Помощь')
+    check(help_item and binding_fields(help_item) == ['', '', 'F1'],
+          f'the help item\'s key binding is read as {binding_fields(help_item) if help_item else None}')
+    print('ok - the items\' shortcuts F2, F3 and F1 are read after their names' +
+          (', and Orca says them' if os.environ.get('ORCA_LOG') else '') + '; the menus keep Alt+И, Alt+О, Alt+П')
+
+
 def scenario_statistics_and_table(s):
     """F10 opens the menu bar; the statistics numbers and the best players' rows are named."""
     menu_path(s, 'F10', [('Новая', 'Down'), ('Статистика', 'Down')])
@@ -766,6 +826,7 @@ def main():
         col = scenario_quick_keys(s, col)
         scenario_status_and_show_all(s)
         scenario_between_menus(s)
+        scenario_menu_shortcuts(s)
         scenario_statistics_and_table(s)
         scenario_help(s)
         scenario_about(s)

@@ -9,10 +9,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 
 using ui::Program;
@@ -98,6 +100,7 @@ private slots:
     void itemTellsAllElseAsTheToolkitsOwn_data();
     void itemTellsAllElseAsTheToolkitsOwn();
     void pressingAndOpeningByReader();
+    void barItemsStayInTheBar();
 
 private:
     std::unique_ptr<Program> program;
@@ -280,6 +283,31 @@ void MenuAccessibleTest::pressingAndOpeningByReader() {
     sub->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(!players->isVisible());
     options->hide();
+}
+
+// A bar too narrow for its menus puts the last ones in a menu of its own, and keeps them there once they
+// fit again: their items still lie in the bar, as the toolkit's own items say.
+void MenuAccessibleTest::barItemsStayInTheBar() {
+    QMainWindow window;
+    QMenuBar *bar = window.menuBar();
+    for (const char *title : {"&Игра", "&Опции", "&Вид", "&Окно", "&Помощь"})
+        bar->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("Пункт"));
+    window.resize(60, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<QAction *> actions = bar->actions();
+    QTRY_VERIFY(!bar->actionGeometry(actions.last()).isValid() ||
+                !bar->rect().contains(bar->actionGeometry(actions.last())));
+    const auto overflow = bar->findChildren<QMenu *>();
+    QVERIFY(std::any_of(overflow.begin(), overflow.end(),
+                        [&](QMenu *m) { return m->actions().contains(actions.last()); }));
+    window.resize(800, 80);
+    QTRY_VERIFY(bar->rect().contains(bar->actionGeometry(actions.last())));
+    for (QAction *action : actions) {
+        QAccessibleInterface *item = itemOf(bar, action);
+        QVERIFY2(item && item->parent() && item->parent()->object() == bar, qPrintable(action->text()));
+        QCOMPARE(item->rect(), bar->actionGeometry(action).translated(bar->mapToGlobal(QPoint(0, 0))));
+    }
 }
 
 QTEST_MAIN(MenuAccessibleTest)

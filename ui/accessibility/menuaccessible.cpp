@@ -4,8 +4,11 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -43,7 +46,11 @@ QAccessibleInterface *MenuItemAccessible::factory(const QString &, QObject *obje
     auto *action = qobject_cast<QAction *>(object);
     if (!action)
         return nullptr;
+    // A menu of the bar's may also lie in the menu of those the bar once had no room for, which keeps
+    // them after they fit again: it is still the bar's item.
     const auto holders = action->associatedObjects();
+    if (std::any_of(holders.begin(), holders.end(), [](QObject *o) { return qobject_cast<QMenuBar *>(o); }))
+        return nullptr;
     for (QObject *holder : holders) {
         if (auto *menu = qobject_cast<QMenu *>(holder); menu && menu->actions().contains(action))
             return new MenuItemAccessible(menu, action);
