@@ -506,19 +506,23 @@ def scenario_menu_shortcuts(s):
     log_at = orca_log_length()
     mark = s.heard.mark()
     menu_path(s, 'F10', [('Новая', 'Down')])
-    for i, (name, shortcut) in enumerate(shortcuts):
-        if i:
+    # Down through the game menu, then Right to the help menu's first item.
+    steps = [('Down' if i else None, name, shortcut) for i, (name, shortcut) in enumerate(shortcuts)]
+    steps += [('Right', 'Звук', ''), ('Right', 'Помощь', 'F1')]
+    for key, name, shortcut in steps:
+        if key:
             mark = s.heard.mark()
-            s.key('Down')
-        item = s.wait_for(f'the focus on {name!r}', lambda: [
+            s.key(key)
+        item = s.wait_for(f'the focus on the item {name!r}', lambda: [
             src for kind, role, n, on, src in s.heard.since(mark)
-            if kind == 'object:state-changed:focused' and on and n == name and role == pyatspi.ROLE_MENU_ITEM])[-1]
+            if kind == 'object:state-changed:focused' and on and n == name and role == pyatspi.ROLE_MENU_ITEM
+            and src.parent.getRole() != pyatspi.ROLE_MENU_BAR])[-1]
         fields = binding_fields(item)
-        check(fields == ['', '', shortcut], f'{name!r} has the key binding {";".join(fields)!r}, readers read '
-              f'{fields} (mnemonic, keys through the menus, shortcut)')
+        check(fields == ['', '', shortcut], f'{name!r} has the key binding {item.queryAction().getKeyBinding(0)!r}, '
+              f'which readers read as {fields} (mnemonic, keys through the menus, shortcut)')
         if shortcut and os.environ.get('ORCA_LOG'):
             s.wait_for(f'Orca to say {name!r} with {shortcut}', lambda: orca_said(
-                log_at, re.escape(name) + r'\W.{0,40}\b' + shortcut + r'\b'))
+                log_at, re.escape(name) + r'\W{1,3}' + shortcut + r'\b'))
     for _ in range(3):
         s.key('Escape')
         s.pump(0.4)
@@ -529,9 +533,6 @@ def scenario_menu_shortcuts(s):
     for name, mnemonic in (('Игра', 'Alt+И'), ('Опции', 'Alt+О'), ('Помощь', 'Alt+П')):
         check(name in menus and binding_fields(menus[name]) == ['', mnemonic, ''],
               f'the menu {name!r} has the key binding {binding_fields(menus[name]) if name in menus else None}')
-    help_item = s.find(menus['Помощь'], pyatspi.ROLE_MENU_ITEM, 'Помощь')
-    check(help_item and binding_fields(help_item) == ['', '', 'F1'],
-          f'the help item\'s key binding is read as {binding_fields(help_item) if help_item else None}')
     print('ok - the items\' shortcuts F2, F3 and F1 are read after their names' +
           (', and Orca says them' if os.environ.get('ORCA_LOG') else '') + '; the menus keep Alt+И, Alt+О, Alt+П')
 
