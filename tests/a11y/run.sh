@@ -105,6 +105,8 @@ in_session='
         wait "$orca_pid" 2>/dev/null
     fi
     exit $rc'
-WAIT_HELPER="$here/../../scripts/wait.sh" timeout "${A11Y_TIMEOUT:-360}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
+# The guard of last resort for a run that hangs: the waits inside end with their events, however slow a
+# loaded machine is, so it is generous (a quiet run takes about two minutes).
+WAIT_HELPER="$here/../../scripts/wait.sh" timeout "${A11Y_TIMEOUT:-1200}" dbus-run-session -- bash -c "$in_session" - "$here/${check[0]}" "$program" "${check[@]:1}" \
     2> >(grep --line-buffered -v -E 'Failed to set fd limit|Activating service|Successfully activated' >&2) |
     sed -u -e 's/SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry//' -e '/^$/d'

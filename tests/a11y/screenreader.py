@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the game by keyboard over the accessibility bus and checks what a screen reader is told.
 
-Run inside a private session bus on an X display with a window manager (see run.sh). Every wait is
-bounded; a failure names what was awaited and shows the last events received.
+Run inside a private session bus on an X display with a window manager (see run.sh). Every wait ends
+with the event awaited, or fails after its time with the time the machine kept the game and the check
+from a processor not counted; a failure names what was awaited and shows the last events received.
 """
 import os
 import re
@@ -22,6 +23,16 @@ CELL = re.compile(r'^Карта (\d+), ряд (\d+): (рубашкой ввер�
 
 class Failure(Exception):
     pass
+
+
+def kept_waiting(pid):
+    """Seconds the process's main thread has so far been ready to run with no processor free for it, as
+    the kernel counts them; nought where it does not count them."""
+    try:
+        with open(f'/proc/{pid}/task/{pid}/schedstat') as f:
+            return int(f.read().split()[1]) / 1e9
+    except (OSError, ValueError, IndexError):
+        return 0.0
 
 
 class Heard:
@@ -103,8 +114,18 @@ class Session:
         while ctx.pending():
             ctx.iteration(False)
 
+    def starved(self):
+        """How long the game and this check have each been kept from running by a busy machine so far."""
+        return kept_waiting(self.game.pid), kept_waiting(os.getpid())
+
     def wait_for(self, what, condition, timeout=60.0):
-        end = time.monotonic() + timeout
+        """Waits until `condition` holds. The `timeout` counts only the time in which the game and this
+        check could run: the time a busy machine kept either from a processor is added, so that the wait
+        ends with the event however loaded the machine, while a game that hangs, and so waits for no
+        processor, fails after `timeout` as on a quiet machine. Ten times `timeout` is the guard of last
+        resort."""
+        start = time.monotonic()
+        starved_at_start = self.starved()
         error = None
         while True:
             try:
@@ -113,8 +134,11 @@ class Session:
                 result, error = None, e
             if result:
                 return result
-            if time.monotonic() > end:
-                raise Failure(f'timed out after {timeout:.0f} s waiting for {what}\n'
+            passed = time.monotonic() - start
+            starved = max(now - then for now, then in zip(self.starved(), starved_at_start))
+            if passed - starved > timeout or passed > 10 * timeout:
+                raise Failure(f'timed out after {passed:.0f} s ({starved:.0f} s of them kept from a processor) '
+                              f'waiting for {what}\n'
                               + (f'  last error: {error!r}\n' if error else '')
                               + f'  last events:\n{self.heard.tail()}')
             if self.game.poll() is not None:
@@ -476,6 +500,78 @@ def scenario_between_menus(s):
     print('ok - moving between menus tells nothing of the board; closing them tells it again')
 
 
+def binding_fields(item):
+    """The item's first key binding as readers over AT-SPI split it: mnemonic, keys through the menus,
+    shortcut; a binding of one or two fields has no mnemonic."""
+    fields = item.queryAction().getKeyBinding(0).split(';')
+    return fields if len(fields) == 3 else [''] + fields + [''] * (2 - len(fields))
+
+
+def orca_said(after, pattern):
+    """Orca's speech since `after` lines of its log (with ORCA_LOG set), matched against `pattern`."""
+    with open(os.environ['ORCA_LOG'], encoding='utf-8', errors='replace') as log:
+        lines = log.read().splitlines()[after:]
+    said = ' '.join(m.group(1) for m in (re.search(r"SPEECH OUTPUT: '(.*)'", line) for line in lines) if m)
+    return re.search(pattern, said) and said
+
+
+def orca_log_length():
+    if not os.environ.get('ORCA_LOG'):
+        return 0
+    with open(os.environ['ORCA_LOG'], encoding='utf-8', errors='replace') as log:
+        return len(log.read().splitlines())
+
+
+def scenario_menu_shortcuts(s):
+    """Each item's shortcut is where readers look for it, said after its name; the bar's menus keep their
+    mnemonics."""
+    shortcuts = [('Новая', 'F2'), ('Пауза', 'F3'), ('Лучшие игроки', ''), ('Показать все карты', ''),
+                 ('Статистика', ''), ('Выход', '')]
+    log_at = orca_log_length()
+    mark = s.heard.mark()
+    menu_path(s, 'F10', [('Новая', 'Down')])
+    # Down through the game menu, then Right to the help menu's first item.
+    steps = [('Down' if i else None, name, shortcut) for i, (name, shortcut) in enumerate(shortcuts)]
+    steps += [('Right', 'Звук', ''), ('Right', 'Помощь', 'F1')]
+    for key, name, shortcut in steps:
+        if key:
+            mark = s.heard.mark()
+            s.key(key)
+        item = s.wait_for(f'the focus on the item {name!r}', lambda: [
+            src for kind, role, n, on, src in s.heard.since(mark)
+            if kind == 'object:state-changed:focused' and on and n == name and role == pyatspi.ROLE_MENU_ITEM
+            and src.parent.getRole() != pyatspi.ROLE_MENU_BAR])[-1]
+        fields = binding_fields(item)
+        check(fields == ['', '', shortcut], f'{name!r} has the key binding {item.queryAction().getKeyBinding(0)!r}, '
+              f'which readers read as {fields} (mnemonic, keys through the menus, shortcut)')
+        if shortcut and os.environ.get('ORCA_LOG'):
+            s.wait_for(f'Orca to say {name!r} with {shortcut}', lambda: orca_said(
+                log_at, re.escape(name) + r'\W{1,3}' + shortcut + r'\b'))
+    for _ in range(3):
+        s.key('Escape')
+        s.pump(0.4)
+        if s.board.getState().contains(pyatspi.STATE_FOCUSED):
+            break
+    bar = s.find(s.frame, pyatspi.ROLE_MENU_BAR)
+    menus = {o.name: o for o in s.find_all(bar, pyatspi.ROLE_MENU_ITEM) if o.parent == bar}
+    for name, mnemonic in (('Игра', 'Alt+И'), ('Опции', 'Alt+О'), ('Помощь', 'Alt+П')):
+        check(name in menus and binding_fields(menus[name]) == ['', mnemonic, ''],
+              f'the menu {name!r} has the key binding {binding_fields(menus[name]) if name in menus else None}')
+    print('ok - the items\' shortcuts F2, F3 and F1 are read after their names' +
+          (', and Orca says them' if os.environ.get('ORCA_LOG') else '') + '; the menus keep Alt+И, Alt+О, Alt+П')
+
+
+def answer_box(s, what, find, key='Return'):
+    """Waits for a box found by `find` and for the focus in it, then answers it with `key`: a key pressed
+    before the box has the focus goes to the window below, which a loaded machine can show late."""
+    box = s.wait_for(what, find)
+    if box.getRole() not in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG):
+        box = pyatspi.findAncestor(box, lambda o: o.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG))
+    s.wait_for(f'the focus in {what}', lambda: s.find(
+        box, pyatspi.ROLE_PUSH_BUTTON, match=lambda o: o.getState().contains(pyatspi.STATE_FOCUSED)))
+    s.key(key)
+
+
 def scenario_statistics_and_table(s):
     """F10 opens the menu bar; the statistics numbers and the best players' rows are named."""
     menu_path(s, 'F10', [('Новая', 'Down'), ('Статистика', 'Down')])
@@ -501,8 +597,7 @@ def scenario_statistics_and_table(s):
     for title, said in (('Статистика', 'Статистика сброшена'),):
         mark = s.heard.mark()
         s.key('alt+Cyrillic_es')
-        s.wait_for('the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
-        s.key('Return')
+        answer_box(s, 'the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
         s.wait_for(f'{said!r}', lambda: said in s.heard.announcements_since(mark))
     s.key('Escape')
     s.wait_for('the statistics window to close', lambda: not s.dialog('Статистика'))
@@ -530,8 +625,7 @@ def scenario_statistics_and_table(s):
         s.wait_for(f'the focus on the row {row!r}', lambda: (pyatspi.ROLE_LIST_ITEM, row) in s.heard.focus_since(mark))
     mark = s.heard.mark()
     s.key('alt+Cyrillic_es')
-    s.wait_for('the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
-    s.key('Return')
+    answer_box(s, 'the question of the reset', lambda: s.find(s.app, pyatspi.ROLE_ALERT, 'Confirm', s.showing))
     s.wait_for('the reset to be said', lambda: 'Таблица лучших игроков сброшена' in s.heard.announcements_since(mark))
     s.key('Escape')
     s.wait_for('the best players window to close', lambda: not s.dialog('Лучшие игроки'))
@@ -615,9 +709,8 @@ def choose_two_players(s):
     """Two players by the menu, yes to a new game: the names window, which is returned."""
     menu_path(s, 'F10', [('Звук', 'Right'), ('Игроки', 'Down'), ('Один', 'Right'), ('Два', 'Down')])
     s.key('Return')
-    s.wait_for('the question before a new game', lambda: s.find(
+    answer_box(s, 'the question before a new game', lambda: s.find(
         s.app, pyatspi.ROLE_LABEL, 'Начать новую игру?', s.showing))
-    s.key('Return')
     return s.wait_for('the names window', lambda: s.dialog('Имена'))
 
 
@@ -766,6 +859,7 @@ def main():
         col = scenario_quick_keys(s, col)
         scenario_status_and_show_all(s)
         scenario_between_menus(s)
+        scenario_menu_shortcuts(s)
         scenario_statistics_and_table(s)
         scenario_help(s)
         scenario_about(s)

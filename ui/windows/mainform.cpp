@@ -2,6 +2,7 @@
 #include "ui/windows/mainform.h"
 
 #include "ui/accessibility/boardnarrator.h"
+#include "ui/accessibility/menuaccessible.h"
 #include "ui/platform/terminationwatcher.h"
 #include "ui/widgets/bevel.h"
 #include "ui/widgets/boxerrorsink.h"
@@ -249,6 +250,8 @@ void TMainForm::buildMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setFont(baseFont());
+    // Readers are told each item's shortcut too.
+    MenuItemAccessible::install();
 
     // Alt and the first letter open each menu; the style underlines the letter only while Alt is held.
     QMenu *game1 = bar->addMenu(QStringLiteral("&Игра"));
