@@ -10,10 +10,12 @@
 #include "records/statistics.h"
 #include "records/waits.h"
 #include "support/collecterrors.h"
+#include "ui/app/recordskeeper.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -44,7 +46,9 @@ struct Place {
 class RecordsWindowsTest : public QObject {
     Q_OBJECT
 private slots:
-    // Two instances (a thread each: the save's mutex belongs to a thread) save at the same moment.
+    // Two instances (a thread each: the save's mutex belongs to a thread) save at the same moment. The
+    // one that finds the other saving does not wait: its changes are pending, and the next start merges
+    // them.
     void twoSavesAtOnceKeepBoth() {
         const Place p;
         records::Settings a = p.load(), b = p.load();
@@ -64,8 +68,9 @@ private slots:
         std::thread second(saver, std::ref(b), std::ref(results[1]));
         first.join();
         second.join();
-        QCOMPARE(results[0], records::SaveResult::Written);
-        QCOMPARE(results[1], records::SaveResult::Written);
+        for (const records::SaveResult result : results)
+            QVERIFY(result == records::SaveResult::Written || result == records::SaveResult::Pending);
+        QVERIFY(results[0] == records::SaveResult::Written || results[1] == records::SaveResult::Written);
         const records::Settings next = p.load();
         QCOMPARE(next.statGames, 2);
         QCOMPARE(next.statSeconds, 90);
@@ -98,6 +103,47 @@ private slots:
         QCOMPARE(next.wiseWords, QStringLiteral("коротко"));
         QCOMPARE(contents(p.path), composed);
         QVERIFY(!place.anyLeft());
+    }
+
+    // The program's own records while another instance holds the save far longer than a save takes:
+    // the program does not wait for it (its timers fire meanwhile), writes nothing without its turn,
+    // and its game reaches the file, merged with the other's save, once that has ended.
+    void aHeldSaveIsTriedAgainOnATimer() {
+        const QString path = records::settingsPath(), state = records::stateFolder();
+        const HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread holder([&] {
+            records::saveSettingsFile(path, records::MaxSavedFileSize, [&](const QByteArray &current) {
+                SetEvent(inside);
+                WaitForSingleObject(release, INFINITE);
+                return current + "[Other]\r\nx=1\r\n";
+            });
+        });
+        QCOMPARE(WaitForSingleObject(inside, 5000), DWORD(WAIT_OBJECT_0));
+        records::Settings s;
+        ui::RecordsKeeper keeper(s);
+        testsupport::CollectErrors errors;
+        keeper.load(errors);
+        records::countFinishedGame(s, 60, 40, 7142);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 100, 60000);
+        const bool pendingWhileHeld = records::PendingPlace(state, path).anyLeft();
+        const QByteArray whileHeld = contents(path);
+        SetEvent(release);
+        holder.join();
+        CloseHandle(inside);
+        CloseHandle(release);
+        QVERIFY(pendingWhileHeld);
+        QVERIFY(!whileHeld.contains("7142"));
+        QTRY_VERIFY_WITH_TIMEOUT(contents(path).contains("7142"), 60000);
+        QTRY_VERIFY(!records::PendingPlace(state, path).anyLeft());
+        QVERIFY(contents(path).contains("x=1"));
+        keeper.close(errors);
+        QCOMPARE(errors.messages, QStringList());
+        QCOMPARE(s.statGames, 1);
     }
 
     // Another instance holds the save while the session ends: the save writes nothing without its
