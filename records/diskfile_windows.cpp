@@ -96,7 +96,7 @@ public:
         if (!mutex_)
             return;
         // Asked for once and never waited for: the save runs on the thread that answers the window
-        // system, and the end of the session must find it free.
+        // system, the end of the session included.
         const DWORD got = WaitForSingleObject(mutex_, 0);
         locked_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
     }

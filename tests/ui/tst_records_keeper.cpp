@@ -177,7 +177,7 @@ private slots:
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
         tick.start(10);
-        QTRY_VERIFY_WITH_TIMEOUT(held.elapsed() >= 3000 && ticks >= 20, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.elapsed() >= 3000 && ticks >= 20, 60000);
         const qint64 heldNs = held.nsecsElapsed(), busyNs = application().busyNs - busyBefore;
         QCOMPARE(readAll(p.path), p.before); // nothing written without the lock
         QVERIFY(p.pending().anyLeft());      // the change waits where it outlives the program
@@ -188,7 +188,7 @@ private slots:
                                                      .arg(heldNs / 1000000)));
 
         other.letGo();
-        QTRY_COMPARE_WITH_TIMEOUT(p.gamesInFile(), QStringLiteral("3"), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.gamesInFile(), QStringLiteral("3"), 30000);
         QTRY_VERIFY(!p.pending().anyLeft());
         QCOMPARE(settings.statGames, 3);
         QCOMPARE(settings.statSeconds, 10);
