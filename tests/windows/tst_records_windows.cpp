@@ -5,6 +5,7 @@
 #include "records/besttable.h"
 #include "records/diskfile.h"
 #include "records/diskfilecommon.h"
+#include "records/inifile.h"
 #include "records/pending.h"
 #include "records/settings.h"
 #include "records/statistics.h"
@@ -15,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <windows.h>
 
@@ -64,10 +67,14 @@ private slots:
             }
             result = records::saveChanges(s, p.path, p.state, false);
         };
-        std::thread first(saver, std::ref(a), std::ref(results[0]));
-        std::thread second(saver, std::ref(b), std::ref(results[1]));
-        first.join();
-        second.join();
+        // Threads of the toolkit's own: the one left pending writes its pending file through the
+        // toolkit's objects, which a thread it did not start keeps until a cleanup that crashes under Wine.
+        const std::unique_ptr<QThread> first(QThread::create(saver, std::ref(a), std::ref(results[0])));
+        const std::unique_ptr<QThread> second(QThread::create(saver, std::ref(b), std::ref(results[1])));
+        first->start();
+        second->start();
+        first->wait();
+        second->wait();
         for (const records::SaveResult result : results)
             QVERIFY(result == records::SaveResult::Written || result == records::SaveResult::Pending);
         QVERIFY(results[0] == records::SaveResult::Written || results[1] == records::SaveResult::Written);
@@ -110,6 +117,7 @@ private slots:
     // and its game reaches the file, merged with the other's save, once that has ended.
     void aHeldSaveIsTriedAgainOnATimer() {
         const QString path = records::settingsPath(), state = records::stateFolder();
+        const QByteArray before = contents(path);
         const HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         std::thread holder([&] {
@@ -124,6 +132,7 @@ private slots:
         ui::RecordsKeeper keeper(s);
         testsupport::CollectErrors errors;
         keeper.load(errors);
+        const qint32 gamesBefore = s.statGames;
         records::countFinishedGame(s, 60, 40, 7142);
         int ticks = 0;
         QTimer tick;
@@ -137,13 +146,15 @@ private slots:
         CloseHandle(inside);
         CloseHandle(release);
         QVERIFY(pendingWhileHeld);
-        QVERIFY(!whileHeld.contains("7142"));
-        QTRY_VERIFY_WITH_TIMEOUT(contents(path).contains("7142"), 60000);
-        QTRY_VERIFY(!records::PendingPlace(state, path).anyLeft());
+        QCOMPARE(whileHeld, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::PendingPlace(state, path).anyLeft(), 60000);
         QVERIFY(contents(path).contains("x=1"));
+        QCOMPARE(records::IniFile(contents(path))
+                     .value(QStringLiteral("Статистика"), QStringLiteral("StИгры"), {}),
+                 QString::number(gamesBefore + 1));
+        QCOMPARE(s.statGames, gamesBefore + 1);
         keeper.close(errors);
         QCOMPARE(errors.messages, QStringList());
-        QCOMPARE(s.statGames, 1);
     }
 
     // Another instance holds the save while the session ends: the save writes nothing without its
