@@ -25,7 +25,7 @@ enum class WriteOutcome {
     Written,
     LeftAlone,
     Failed,
-    Busy, // another save held the file all the while (or the program was told to end meanwhile)
+    Busy, // another save holds the file now
 };
 
 // What a save does besides putting the new bytes in place; every step runs while the save holds the
@@ -49,13 +49,17 @@ public:
 
 // One save: under a lock on the file's folder (so that the saves of several processes take turns, and
 // the leftovers of killed saves can be told from files in use) reads the file as it stands, asks
-// `steps` for the new bytes and puts them in place durably. No save writes without the lock: where it
-// cannot be had in a second (or the program is told to end meanwhile) the outcome is Busy. A link to
+// `steps` for the new bytes and puts them in place durably. No save writes without the lock, and none
+// waits for it: where another save holds it, the outcome is Busy at once. A link to
 // the file is followed, and the file keeps its other names, its owner, group and mode: where a new file
 // would change any of them, or the folder takes no new file, the file is rewritten in place. LeftAlone
 // when the path holds what readSettingsFile refuses; Failed, with the old file whole, when it cannot be
 // done. A file that already holds the new bytes is not written again.
 WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &steps);
+
+// Whether a Busy save is for the program to try again later, on a timer (the other save ends in a
+// moment), rather than one the platform completes by itself.
+bool retryBusySaves();
 
 // The same with nothing around the write but `compose`.
 WriteOutcome saveSettingsFile(const QString &path, qint64 limit,

@@ -2,11 +2,8 @@
 #include "records/diskfilecommon.h"
 
 #include "records/inifile.h"
-#include "records/waits.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <string>
 
@@ -16,8 +13,6 @@ namespace {
 const QByteArray TemporaryMarker(".zapomnik-unfinished-save-");
 const char TemporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int TemporaryLetterCount = 8;
-constexpr int PatienceMs = 1000;
-constexpr int PollMs = 2;
 } // namespace
 
 ReadOutcome readToEnd(qint64 size, qint64 limit, QByteArray &bytes, const ReadSome &readSome) {
@@ -62,19 +57,6 @@ bool isTemporaryName(const QByteArray &name, const QByteArray &fileName) {
         if (!std::char_traits<char>::find(TemporaryLetters, sizeof TemporaryLetters - 1, name[i]))
             return false;
     return true;
-}
-
-bool waitForTurn(const std::function<bool(bool &giveUp)> &tryOnce) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        bool giveUp = false;
-        if (tryOnce(giveUp))
-            return true;
-        if (giveUp || waitingForOthersStopped() || clock.elapsed() >= PatienceMs)
-            return false;
-        QThread::msleep(PollMs);
-    }
 }
 
 InPlaceContent inPlaceContent(const QByteArray &composed, qint64 oldLength) {

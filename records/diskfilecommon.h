@@ -23,13 +23,6 @@ ReadOutcome readToEnd(qint64 size, qint64 limit, QByteArray &bytes, const ReadSo
 QByteArray temporaryName(const QByteArray &fileName);
 bool isTemporaryName(const QByteArray &name, const QByteArray &fileName);
 
-// A save waits a second at most for another one to end: a save takes a few milliseconds; one that
-// holds the file far longer is stuck, and the close of the window, where the player sees it, must not
-// wait on it. It stops waiting at once when the program is told to end (waits.h).
-// Calls `tryOnce` until it says the turn is taken, the patience is over or waiting was stopped; false
-// also when `tryOnce` says to give up (set `giveUp`).
-bool waitForTurn(const std::function<bool(bool &giveUp)> &tryOnce);
-
 // Where the file is rewritten in place, the new content goes in one write, padded with blanks to the
 // old length, so that until the file is cut to its new length it reads as the new content, and before
 // that write as the old. The cut comes only once that write is on the disk.

@@ -3,8 +3,9 @@
 
 namespace records {
 
-// Once the program is told to end (a logout, a shutdown), a save no longer waits for another process's
-// save to finish: it goes ahead at once. Safe to call from a signal handler.
+// Once the program is told to end (a logout, a shutdown), a save that found the file busy is no longer
+// tried again later: the close's own save is the last, and what it cannot write waits in the pending
+// file for the next start. Safe to call from a signal handler.
 void stopWaitingForOthers() noexcept;
 bool waitingForOthersStopped() noexcept;
 

@@ -111,18 +111,18 @@ Path finalPath(const Path &path) {
 
 // Holds an exclusive lock on the folder for one save. Every save takes it and none writes without it,
 // so while it is held no other save is running and an unfinished temporary file is a killed save's.
+// Asked for once and never waited for: the save runs on the thread that answers the window system.
 class FolderLock {
 public:
     explicit FolderLock(const Path &folder)
         : fd_(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (!fd_.valid())
             return;
-        locked_ = diskfile::waitForTurn([this](bool &giveUp) {
-            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
-                return true;
-            giveUp = errno != EWOULDBLOCK && errno != EINTR;
-            return false;
-        });
+        int got;
+        do
+            got = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+        while (got != 0 && errno == EINTR);
+        locked_ = got == 0;
     }
     int fd() const { return fd_.get(); }
     bool locked() const { return locked_; }
@@ -298,6 +298,10 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
         return lock.fd() >= 0 ? WriteOutcome::Busy : WriteOutcome::Failed;
     FolderFile file(lock, target, folder, fileName);
     return diskfile::saveLocked(file, limit, steps);
+}
+
+bool retryBusySaves() {
+    return true;
 }
 
 } // namespace records

@@ -111,4 +111,9 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
     return WriteOutcome::Written;
 }
 
+// The page merges what a Busy save noted, once it holds the browser's lock.
+bool retryBusySaves() {
+    return false;
+}
+
 } // namespace records

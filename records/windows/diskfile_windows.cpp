@@ -95,12 +95,10 @@ public:
         mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
         if (!mutex_)
             return;
-        // Polled rather than waited for at once, so that the end of the session ends the wait too.
-        locked_ = diskfile::waitForTurn([this](bool &giveUp) {
-            const DWORD got = WaitForSingleObject(mutex_, 0);
-            giveUp = got == WAIT_FAILED;
-            return got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
-        });
+        // Asked for once and never waited for: the save runs on the thread that answers the window
+        // system, the end of the session included.
+        const DWORD got = WaitForSingleObject(mutex_, 0);
+        locked_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
     }
     SaveLock(const SaveLock &) = delete;
     SaveLock &operator=(const SaveLock &) = delete;
@@ -274,6 +272,10 @@ WriteOutcome saveSettingsFile(const QString &path, qint64 limit, SaveSteps &step
         return lock.made() ? WriteOutcome::Busy : WriteOutcome::Failed;
     FolderFile file(target, folder, fileName);
     return diskfile::saveLocked(file, limit, steps);
+}
+
+bool retryBusySaves() {
+    return true;
 }
 
 } // namespace records

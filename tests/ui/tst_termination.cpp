@@ -125,8 +125,8 @@ private slots:
         QVERIFY(ui::terminationRequested());
     }
 
-    // A save waiting for another process's folder lock runs outside the event loop: the signal itself
-    // ends that wait, and the save goes on without the lock.
+    // A save that found another process's folder lock held is tried again later; the signal itself
+    // ends that, so that the close's save is the last.
     void signalEndsTheWaitOfASave() {
         CloseCounter window;
         ui::TerminationWatcher watcher(&window);

@@ -2,12 +2,10 @@
 // The settings file's disk operations on Windows: a save puts a whole new file in place and leaves the
 // player's own files beside it alone, clears away what killed saves left, refuses a read-only file, and
 // never opens what is no file. A file with other names is rewritten in place so that it reads as the old
-// content or the new at every moment; a save waits for another one only so long.
+// content or the new at every moment; a save never waits for another one.
 #include "records/diskfile.h"
-#include "records/waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -307,18 +305,11 @@ private slots:
         QCOMPARE(contents(fresh), QByteArray());
     }
 
-    // Another instance holds the file's save far too long, or the session ends meanwhile: the save stops
-    // waiting and writes nothing without its turn (its changes wait elsewhere, for the next save). (The
-    // end of the session is the whole process's and stays: the last case.)
-    void aSaveWaitsForAnotherOnlySoLong_data() {
-        QTest::addColumn<bool>("sessionEnds");
-        QTest::addColumn<int>("atLeastMs");
-        QTest::newRow("another save takes too long") << false << 900;
-        QTest::newRow("the session ends") << true << 50;
-    }
-    void aSaveWaitsForAnotherOnlySoLong() {
-        QFETCH(bool, sessionEnds);
-        QFETCH(int, atLeastMs);
+    // Another instance holds the file's save far too long (stuck, stopped in a debugger): a save does
+    // not wait for it, since it runs on the thread that answers the window system. It writes nothing
+    // without its turn and is Busy (its changes wait elsewhere, for the next try); once the other save
+    // has ended, the next try writes.
+    void aSaveNeverWaitsForAnother() {
         write(path_, "old");
         const HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -326,32 +317,22 @@ private slots:
         std::thread holder([&] {
             held = records::saveSettingsFile(path_, Limit, [&](const QByteArray &) {
                 SetEvent(inside);
-                // Held until the close below has ended: a close that waited for it would never end.
+                // Held until the save below has returned: a save that waited for it would never end.
                 WaitForSingleObject(release, INFINITE);
                 return QByteArray("from the slow save");
             });
         });
         QCOMPARE(WaitForSingleObject(inside, 5000), DWORD(WAIT_OBJECT_0));
-        std::thread ender;
-        if (sessionEnds)
-            ender = std::thread([] {
-                Sleep(100);
-                records::stopWaitingForOthers();
-            });
-        QElapsedTimer clock;
-        clock.start();
         const records::WriteOutcome outcome = save(path_, "from the close");
-        const qint64 waited = clock.elapsed();
         SetEvent(release);
         holder.join();
-        if (ender.joinable())
-            ender.join();
         CloseHandle(inside);
         CloseHandle(release);
         QCOMPARE(outcome, records::WriteOutcome::Busy);
         QCOMPARE(held, records::WriteOutcome::Written);
-        QVERIFY2(waited >= atLeastMs, QByteArray::number(waited).constData());
         QCOMPARE(contents(path_), QByteArray("from the slow save"));
+        QCOMPARE(save(path_, "tried again"), records::WriteOutcome::Written);
+        QCOMPARE(contents(path_), QByteArray("tried again"));
     }
 
 private:

@@ -5,18 +5,23 @@
 #include "records/besttable.h"
 #include "records/diskfile.h"
 #include "records/diskfilecommon.h"
+#include "records/inifile.h"
 #include "records/pending.h"
 #include "records/settings.h"
 #include "records/statistics.h"
 #include "records/waits.h"
 #include "support/collecterrors.h"
+#include "ui/app/recordskeeper.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <windows.h>
 
@@ -44,7 +49,9 @@ struct Place {
 class RecordsWindowsTest : public QObject {
     Q_OBJECT
 private slots:
-    // Two instances (a thread each: the save's mutex belongs to a thread) save at the same moment.
+    // Two instances (a thread each: the save's mutex belongs to a thread) save at the same moment. The
+    // one that finds the other saving does not wait: its changes are pending, and the next start merges
+    // them.
     void twoSavesAtOnceKeepBoth() {
         const Place p;
         records::Settings a = p.load(), b = p.load();
@@ -60,12 +67,17 @@ private slots:
             }
             result = records::saveChanges(s, p.path, p.state, false);
         };
-        std::thread first(saver, std::ref(a), std::ref(results[0]));
-        std::thread second(saver, std::ref(b), std::ref(results[1]));
-        first.join();
-        second.join();
-        QCOMPARE(results[0], records::SaveResult::Written);
-        QCOMPARE(results[1], records::SaveResult::Written);
+        // Threads of the toolkit's own: the one left pending writes its pending file through the
+        // toolkit's objects, which a thread it did not start keeps until a cleanup that crashes under Wine.
+        const std::unique_ptr<QThread> first(QThread::create(saver, std::ref(a), std::ref(results[0])));
+        const std::unique_ptr<QThread> second(QThread::create(saver, std::ref(b), std::ref(results[1])));
+        first->start();
+        second->start();
+        first->wait();
+        second->wait();
+        for (const records::SaveResult result : results)
+            QVERIFY(result == records::SaveResult::Written || result == records::SaveResult::Pending);
+        QVERIFY(results[0] == records::SaveResult::Written || results[1] == records::SaveResult::Written);
         const records::Settings next = p.load();
         QCOMPARE(next.statGames, 2);
         QCOMPARE(next.statSeconds, 90);
@@ -98,6 +110,51 @@ private slots:
         QCOMPARE(next.wiseWords, QStringLiteral("коротко"));
         QCOMPARE(contents(p.path), composed);
         QVERIFY(!place.anyLeft());
+    }
+
+    // The program's own records while another instance holds the save far longer than a save takes:
+    // the program does not wait for it (its timers fire meanwhile), writes nothing without its turn,
+    // and its game reaches the file, merged with the other's save, once that has ended.
+    void aHeldSaveIsTriedAgainOnATimer() {
+        const QString path = records::settingsPath(), state = records::stateFolder();
+        const QByteArray before = contents(path);
+        const HANDLE inside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread holder([&] {
+            records::saveSettingsFile(path, records::MaxSavedFileSize, [&](const QByteArray &current) {
+                SetEvent(inside);
+                WaitForSingleObject(release, INFINITE);
+                return current + "[Other]\r\nx=1\r\n";
+            });
+        });
+        QCOMPARE(WaitForSingleObject(inside, 5000), DWORD(WAIT_OBJECT_0));
+        records::Settings s;
+        ui::RecordsKeeper keeper(s);
+        testsupport::CollectErrors errors;
+        keeper.load(errors);
+        const qint32 gamesBefore = s.statGames;
+        records::countFinishedGame(s, 60, 40, 7142);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 100, 60000);
+        const bool pendingWhileHeld = records::PendingPlace(state, path).anyLeft();
+        const QByteArray whileHeld = contents(path);
+        SetEvent(release);
+        holder.join();
+        CloseHandle(inside);
+        CloseHandle(release);
+        QVERIFY(pendingWhileHeld);
+        QCOMPARE(whileHeld, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!records::PendingPlace(state, path).anyLeft(), 60000);
+        QVERIFY(contents(path).contains("x=1"));
+        QCOMPARE(records::IniFile(contents(path))
+                     .value(QStringLiteral("Статистика"), QStringLiteral("StИгры"), {}),
+                 QString::number(gamesBefore + 1));
+        QCOMPARE(s.statGames, gamesBefore + 1);
+        keeper.close(errors);
+        QCOMPARE(errors.messages, QStringList());
     }
 
     // Another instance holds the save while the session ends: the save writes nothing without its

@@ -13,6 +13,7 @@ set(ZAPOMNIK_NOT_ON_WINDOWS
     records/tst_settings_owners   # Linux owners, groups and modes, set as root for a child dropped to nobody
     ui/tst_e2e_single             # asserts the Linux settings location
     ui/tst_install                # the Linux installation layout: the installer has the smoke test
+    ui/tst_records_keeper         # another process over fork holds the lock: windows/tst_records_windows
     ui/tst_sound_server           # plays through a PulseAudio server of its own
     ui/tst_startup                # puts the settings file in XDG_CONFIG_HOME
     ui/tst_settings_faults        # file rights as an unprivileged Linux user

@@ -12,7 +12,8 @@ namespace ui {
 // change as soon as the handler that made it has returned (so that no ending of the program but an
 // unfinished game loses anything, and other windows on the same file see it), and saves at the close.
 // Several windows may share the file: each save merges, and what cannot be written yet waits in the
-// player's state folder for the next save or start.
+// player's state folder. A save never waits for another window's: it tries once, and where the file is
+// busy a timer tries again, soon at first and then less often, until the file is had or the run ends.
 class RecordsKeeper {
 public:
     explicit RecordsKeeper(records::Settings &settings);
@@ -23,10 +24,11 @@ public:
 
 private:
     void saveNow(bool everyKey);
+    void retryLater();
 
     records::Settings &settings_;
     QString path_, stateFolder_;
-    QTimer soon_;
+    QTimer soon_, retry_;
     bool notInFile_ = false, lost_ = false, closed_ = false;
 };
 

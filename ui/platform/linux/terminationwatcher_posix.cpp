@@ -18,7 +18,7 @@ int signalPipe[2] = {-1, -1};
 bool terminating = false; // a signal is the whole process's, so is the answer to it
 
 // Only async-signal-safe work here: one byte into the pipe, the event loop does the rest; and a save
-// waiting for another process's stops waiting, since the event loop is not running meanwhile.
+// that found the records file busy is no longer tried again, the close's save being the last.
 void onSignal(int) {
     records::stopWaitingForOthers();
     const char byte = 1;

@@ -38,8 +38,8 @@ public:
         if (msg->wParam && !ended_ && window_) {
             ended_ = true;
             terminating = true;
-            // The process may be ended soon after this message: a save does not wait for another
-            // instance's.
+            // The process may be ended soon after this message: a save that found the records file
+            // busy is not tried again, the close's save being the last.
             records::stopWaitingForOthers();
             // Ends the event loop as soon as control returns to it, and keeps any window opened from
             // here on from waiting; the close below saves at once, without the fade.
