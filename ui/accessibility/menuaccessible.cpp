@@ -135,12 +135,12 @@ QAccessible::Role MenuItemAccessible::role() const {
 
 QAccessible::State MenuItemAccessible::state() const {
     QAccessible::State s;
-    if (owner_) {
-        if (!owner_->testAttribute(Qt::WA_WState_Visible) || !action_->isVisible())
+    if (const QMenu *owner = owner_.data()) {
+        if (!owner->testAttribute(Qt::WA_WState_Visible) || !action_->isVisible())
             s.invisible = true;
-        if (owner_->activeAction() == action_)
+        if (owner->activeAction() == action_)
             s.focused = true;
-        if (owner_->style()->styleHint(QStyle::SH_Menu_MouseTracking))
+        if (owner->style()->styleHint(QStyle::SH_Menu_MouseTracking))
             s.hotTracked = true;
     }
     if (action_->isSeparator() || !action_->isEnabled())
