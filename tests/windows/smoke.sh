@@ -284,8 +284,12 @@ strings -el "$desktop" | grep -qF 'C:\Program Files\Zapomnik\zapomnik.exe' || fa
 trace=$work/install-pages.log
 grep -qF 'cmdline L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files\\Zapomnik\\zapomnik.exe\""' "$trace" ||
     fail "the finish page did not start the game through the shell"
-shell_thread=$(grep -A2 -F 'cmdline L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files' "$trace" |
-    sed -n 's/.*started process pid [0-9a-f]* tid \([0-9a-f]*\).*/\1/p' | head -n1)
+# The shell's process is the one the finish page's thread reports having started after asking for it;
+# on a busy machine other threads' lines come in between.
+asked=$(grep -n -F 'cmdline L"\"C:\\windows\\explorer.exe\" \"C:\\Program Files' "$trace" | head -n1)
+asker=$(cut -d: -f2 <<<"$asked")
+shell_thread=$(tail -n +"${asked%%:*}" "$trace" | grep -m1 "^$asker:.*started process pid" |
+    sed -n 's/.*started process pid [0-9a-f]* tid \([0-9a-f]*\).*/\1/p')
 starters=$(grep -F 'CreateProcessInternalW app (null) cmdline L"\"C:\\Program Files\\Zapomnik\\zapomnik.exe\""' "$trace" | cut -d: -f1)
 [ -n "$shell_thread" ] && [ "$starters" = "$shell_thread" ] || fail "the game was started by another than the shell ($starters)"
 read -r win x0 y0 < <(main_window)
