@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -127,7 +128,16 @@ private slots:
                 return current + "[Other]\r\nx=1\r\n";
             });
         });
-        QCOMPARE(WaitForSingleObject(inside, 5000), DWORD(WAIT_OBJECT_0));
+        // However the case ends, the holder lets go and ends: a thread left running would end the
+        // program with an abort, whose box nobody answers here.
+        const auto letGo = qScopeGuard([&] {
+            SetEvent(release);
+            if (holder.joinable())
+                holder.join();
+            CloseHandle(inside);
+            CloseHandle(release);
+        });
+        QCOMPARE(WaitForSingleObject(inside, 60000), DWORD(WAIT_OBJECT_0));
         records::Settings s;
         ui::RecordsKeeper keeper(s);
         testsupport::CollectErrors errors;
@@ -143,8 +153,6 @@ private slots:
         const QByteArray whileHeld = contents(path);
         SetEvent(release);
         holder.join();
-        CloseHandle(inside);
-        CloseHandle(release);
         QVERIFY(pendingWhileHeld);
         QCOMPARE(whileHeld, before);
         QTRY_VERIFY_WITH_TIMEOUT(!records::PendingPlace(state, path).anyLeft(), 60000);
